@@ -4,15 +4,17 @@
 // generation and a preview as in a fresh one?
 //
 //   preview_bench [--pictures N] [--size WxH] [--workers N] [--processors N]
-//                 [--screen WxH] [--no-generation]
+//                 [--screen WxH] [--no-generation] [--rounds N] [--photographs DIR]
+//                 [--no-run-memory]
 //
-// Renders N (10) photo-like pictures of 1000 x 800 at W x H (800 x 800),
-// the first without animation and the others over mixed effects, with the
-// default pause, through the real preview threads and render engine, in
-// real time (a 500 ms waiting period, 40 ms a frame). The window is a
-// recorder. Prints the start wait, the frames shown, every catch-up pause
-// (when, and how long the player waited), the queue's peak and the
-// process's peak memory.
+// Renders N (10) photo-like pictures of 1000 x 800 (or the first N of the
+// "photo N.jpg" files of DIR, generation_bench --write-photographs) at
+// W x H (800 x 800), the first without animation and the others over mixed
+// effects, with the default pause, through the real preview threads and
+// render engine, in real time (a 500 ms waiting period, 40 ms a frame). The
+// window is a recorder. Prints the start wait, the frames shown, every
+// catch-up pause (when, and how long the player waited), the queue's peak
+// and the process's peak memory.
 //
 // Before the preview, the same list is made into a video through the real
 // generate command and tool/ffmpeg (unless --no-generation). The window's
@@ -23,6 +25,14 @@
 // with their ratio. A frame period is 40 ms. As the program does at start,
 // the render's own pixel work is first checked against the installed
 // ImageMagick and left to it where they differ.
+//
+// With --rounds the generation and the preview are repeated N (1) times;
+// after each round, once its threads have ended, the process's resident
+// memory is printed with what the C library holds of it: a program that
+// keeps the memory of a finished run grows with every round.
+// --no-run-memory leaves every block to the C library's heap, as before
+// runs had memory of their own (render/magick_memory.h).
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -42,10 +52,12 @@
 
 #include "bench/generation_run.h"
 #include "bench/photo_like_picture.h"
+#include "bench/process_memory.h"
 #include "foundation/globals.h"
 #include "foundation/linked_list.h"
 #include "platform/command_ids.h"
 #include "platform/preview_window.h"
+#include "platform/run_memory.h"
 #include "platform/window_controls.h"
 #include "production/picture_effect.h"
 #include "production/preview_player.h"
@@ -55,6 +67,7 @@
 #include "production/timing.h"
 #include "render/effects/effect_table.h"
 #include "render/image.h"
+#include "render/magick_memory.h"
 #include "render/magick_mirror/mirror_check.h"
 #include "render/picture_record.h"
 #include "render/picture_renderer.h"
@@ -113,9 +126,10 @@ std::vector<int> mixedEffects() {
 
 // The preview window's work on one W x H frame, as it shows a frame: the
 // player's bytes copied into an image, then scaled smoothly to the place
-// the picture takes in a window of 85 % of the screen. Milliseconds, the
-// median of 41 frames.
+// the picture takes in a window of 85 % of the screen, while a run is open
+// as during a preview. Milliseconds, the median of 41 frames.
 double windowWorkMs(int width, int height, QSize screen) {
+    RunMemoryScope run;
     std::vector<unsigned char> frame(static_cast<std::size_t>(width) * height * 3);
     for (std::size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<unsigned char>((i * 7 + i / 3001) & 0xff);
@@ -125,7 +139,7 @@ double windowWorkMs(int width, int height, QSize screen) {
     std::vector<double> times;
     for (int i = 0; i < 41; ++i) {
         Clock::time_point start = Clock::now();
-        QImage image = QImage(frame.data(), width, height, width * 3, QImage::Format_RGB888).copy();
+        QImage image = previewFrameImage(frame.data(), width, height);
         QImage scaled = image.scaled(place, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (scaled.isNull()) return -1;
@@ -134,10 +148,38 @@ double windowWorkMs(int width, int height, QSize screen) {
     return times[times.size() / 2];
 }
 
-long peakMemoryMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+// One preview through the real threads, with what its playback showed;
+// false when no frame was shown.
+bool previewOnce() {
+    {
+        std::lock_guard<std::mutex> hold(playback.lock);
+        playback.frames.clear();
+        playback.pauseStarts.clear();
+        playback.pauseLengths.clear();
+        playback.waiting = false;
+    }
+    resetPreviewQueuePeak();
+    playback.started = Clock::now();
+    startPreview();
+    endPreviewThreads();
+    const Clock::time_point ended = Clock::now();
+
+    std::lock_guard<std::mutex> hold(playback.lock);
+    if (playback.frames.empty()) {
+        std::printf("no frame was shown\n");
+        return false;
+    }
+    // Held frames show nothing new, so fewer frames are shown than played.
+    std::printf("first frame after %.2f s; %zu new frames shown, the last %.2f s after the first\n",
+                since(playback.started, playback.frames.front()), playback.frames.size(),
+                since(playback.frames.front(), playback.frames.back()));
+    std::printf("catch-up pauses after the start wait: %zu\n", playback.pauseStarts.size());
+    for (std::size_t i = 0; i < playback.pauseStarts.size(); ++i)
+        std::printf("  at %.2f s, waited %.2f s\n", playback.pauseStarts[i],
+                    i < playback.pauseLengths.size() ? playback.pauseLengths[i] : since(playback.waitStarted, ended));
+    std::printf("queue peak %.1f MB of %.0f MB; process peak %ld MB\n", previewQueuePeakBytes() / 1048576.0,
+                kPreviewQueueLimitBytes / 1048576.0, bench::processMemoryMb("VmHWM"));
+    return true;
 }
 
 } // namespace
@@ -146,17 +188,24 @@ int main(int argc, char** argv) {
     int pictures = 10, width = 800, height = 800, workers = 0, processors = 0;
     int screenWidth = 1920, screenHeight = 1080;
     bool generation = true;
+    int rounds = 1;
+    bool runMemory = true;
+    std::string photographs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) pictures = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
         else if (std::strcmp(argv[i], "--no-generation") == 0) generation = false;
+        else if (std::strcmp(argv[i], "--no-run-memory") == 0) runMemory = false;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--photographs") == 0 && i + 1 < argc) photographs = argv[++i];
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (std::strcmp(argv[i], "--workers") == 0 && i + 1 < argc) workers = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--processors") == 0 && i + 1 < argc)
             processors = std::atoi(argv[++i]);
     }
+    if (runMemory) useRunMemoryForImageMagick();
     const QSize screen(screenWidth, screenHeight);
     const double freshWorkMs = windowWorkMs(width, height, screen);
     MagickWandGenesis();
@@ -185,11 +234,12 @@ int main(int argc, char** argv) {
     pictureList = linkedlist_new();
     for (int i = 0; i < pictures; ++i) {
         auto* picture = new PictureRecord;
-        picture->path = folder + "/photo " + std::to_string(i) + ".jpg";
+        picture->path = (photographs.empty() ? folder : photographs) + "/photo " +
+                        std::to_string(i) + ".jpg";
         picture->fileName = "photo " + std::to_string(i) + ".jpg";
         picture->effectIndex = i == 0 ? kNoAnimation : effects[(i - 1) % effects.size()];
         picture->effectName = getEffectName(picture->effectIndex);
-        writePhotoLikePicture(picture->path, 1000, 800);
+        if (photographs.empty()) writePhotoLikePicture(picture->path, 1000, 800);
         linkedlist_add(pictureList, picture);
     }
     const int frames = getTotalFrames();
@@ -203,35 +253,22 @@ int main(int argc, char** argv) {
         std::printf(" %d", static_cast<PictureRecord*>(linkedlist_get(pictureList, i))->effectIndex);
     std::printf("\n");
 
-    if (generation) {
-        bench::prepareGeneration();
-        Clock::time_point start = Clock::now();
-        if (!bench::runGeneration(folder + "/generated.mp4")) return 1;
-        std::printf("generation of the video first: %.2f s\n", since(start, Clock::now()));
-    }
-
+    if (generation) bench::prepareGeneration();
     setPreviewWindowHandler(&recorder);
-    resetPreviewQueuePeak();
-    playback.started = Clock::now();
-    startPreview();
-    endPreviewThreads();
-    const Clock::time_point ended = Clock::now();
-
-    std::lock_guard<std::mutex> hold(playback.lock);
-    if (playback.frames.empty()) {
-        std::printf("no frame was shown\n");
-        return 1;
+    for (int round = 1; round <= rounds; ++round) {
+        if (rounds > 1) std::printf("round %d\n", round);
+        if (generation) {
+            Clock::time_point start = Clock::now();
+            if (!bench::runGeneration(folder + "/generated.mp4")) return 1;
+            std::printf("generation of the video first: %.2f s\n", since(start, Clock::now()));
+        }
+        if (!previewOnce()) return 1;
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("idle after the round: resident %ld MB; the C library holds %.1f MB in its "
+                    "arenas (%.1f MB of it in use) and %.1f MB in mappings of its own\n",
+                    bench::processMemoryMb("VmRSS"), heap.arena / 1048576.0, heap.uordblks / 1048576.0,
+                    heap.hblkhd / 1048576.0);
     }
-    // Held frames show nothing new, so fewer frames are shown than played.
-    std::printf("first frame after %.2f s; %zu new frames shown, the last %.2f s after the first\n",
-                since(playback.started, playback.frames.front()), playback.frames.size(),
-                since(playback.frames.front(), playback.frames.back()));
-    std::printf("catch-up pauses after the start wait: %zu\n", playback.pauseStarts.size());
-    for (std::size_t i = 0; i < playback.pauseStarts.size(); ++i)
-        std::printf("  at %.2f s, waited %.2f s\n", playback.pauseStarts[i],
-                    i < playback.pauseLengths.size() ? playback.pauseLengths[i] : since(playback.waitStarted, ended));
-    std::printf("queue peak %.1f MB of %.0f MB; process peak %ld MB\n", previewQueuePeakBytes() / 1048576.0,
-                kPreviewQueueLimitBytes / 1048576.0, peakMemoryMb());
     const double laterWorkMs = windowWorkMs(width, height, screen);
     std::printf("window work per frame (copy and scale for a %d x %d screen): fresh process %.2f ms, "
                 "after %s %.2f ms (%.2fx)\n",
