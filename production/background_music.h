@@ -22,9 +22,11 @@ inline constexpr const char* kAuditionSuffix = " - 试听中";
 std::string musicFolder();
 
 // Fills musicPathList and the music combo: the empty entry, the ".mp3"
-// regular files of the music folder (and of the program folder's own "mp3" folder
-// when that is another one), and the local-file item; the empty entry is
-// selected. Made once, when the main window is built.
+// regular files of the program folder's own "mp3" folder (only when it is
+// the user's own and not a link, closed to others when it was open; see
+// platform/private_folder.h) and of the music folder when that is another
+// one, and the local-file item; the empty entry is selected. Made once,
+// when the main window is built.
 void buildMusicList();
 
 // The path of combo entry index; empty for the first and last entries and
