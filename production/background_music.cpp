@@ -11,6 +11,7 @@
 #include "foundation/heap_alloc.h"
 #include "foundation/text.h"
 #include "platform/command_ids.h"
+#include "platform/message_box.h"
 #include "platform/private_folder.h"
 #include "platform/regular_file.h"
 #include "platform/status_bar.h"
@@ -107,6 +108,19 @@ int addMusicPath(const std::string& path) {
     }
     comboInsertString(IDC_MUSIC, index, getFileName(path.c_str()));
     return index;
+}
+
+bool refuseOversizedMusic(const std::string& path) {
+    RegularFileError error = RegularFileError::None;
+    std::int64_t bytes = 0;
+    const int fd = openMusicFile(path.c_str(), &error, &bytes);
+    if (fd >= 0) close(fd);
+    if (error != RegularFileError::TooLarge) return false;
+    char text[256];
+    std::snprintf(text, sizeof text, "选择的音乐文件过大(%0.1f MB)，请选择一个不大于 %d MB 的音乐文件。",
+                  static_cast<double>(bytes) / 1048576.0, static_cast<int>(kMaxMusicBytes >> 20));
+    messageBox(hwndMain, text, "提示", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void updateMusicLength() {

@@ -39,6 +39,12 @@ int findMusicPath(const std::string& path);
 // last item. -1 for an empty path or when the list does not exist.
 int addMusicPath(const std::string& path);
 
+// Whether path is a file larger than any song (kMaxMusicBytes, see
+// production/mp3_duration.h): then a message box has said so and named the
+// bound, and nothing of it was read. false for every other path, readable
+// or not.
+bool refuseOversizedMusic(const std::string& path);
+
 // Status-bar part 2 and musicSeconds for the selected entry, then the
 // pause fitted to the music.
 void updateMusicLength();
