@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 #include "foundation/array_list.h"
 #include "foundation/file_path.h"
@@ -10,6 +11,8 @@
 #include "foundation/heap_alloc.h"
 #include "foundation/text.h"
 #include "platform/command_ids.h"
+#include "platform/message_box.h"
+#include "platform/private_folder.h"
 #include "platform/regular_file.h"
 #include "platform/status_bar.h"
 #include "platform/window_controls.h"
@@ -26,16 +29,30 @@ void deliverMusicNotice(AudioEnd code) {
     if (handler) handler(code);
 }
 
-// Appends the full paths of the ".mp3" files of folder, sorted by name;
-// only regular files (a FIFO would block whoever reads it).
-void appendMusicFiles(ArrayList* paths, const std::string& folder) {
+// Appends the full paths (in folder) of the ".mp3" files read from
+// listed, sorted by name; only regular files (a FIFO would block whoever
+// reads it).
+void appendMusicFiles(ArrayList* paths, const std::string& listed, const std::string& folder) {
     ArrayList* names = arraylist_new_default();
-    listFiles(nullptr, folder.c_str(), "*.mp3", names);
+    listFiles(nullptr, listed.c_str(), "*.mp3", names);
     for (int i = 0; i < names->count; ++i) {
-        const std::string path = folder + "/" + static_cast<const char*>(arraylist_get(names, i));
-        if (isRegularFile(path.c_str())) arraylist_add(paths, heapCopy(path.c_str()));
+        const char* name = static_cast<const char*>(arraylist_get(names, i));
+        if (isRegularFile((listed + "/" + name).c_str()))
+            arraylist_add(paths, heapCopy((folder + "/" + name).c_str()));
     }
     arraylist_free(names, 1);
+}
+
+// The songs of the program folder's own "mp3", only when that folder is
+// under the music folder's rule (platform/private_folder.h): in a program
+// folder others may write, one another account made, or a link, would put
+// its songs in the user's list.
+void appendShippedMusic(ArrayList* paths, const std::string& folder) {
+    const int fd = openPrivateFolder(folder, false);
+    if (fd < 0) return;
+    // Read through the descriptor, so the folder listed is the one checked.
+    appendMusicFiles(paths, "/proc/self/fd/" + std::to_string(fd), folder);
+    close(fd);
 }
 
 } // namespace
@@ -46,8 +63,9 @@ void buildMusicList() {
     ArrayList* paths = arraylist_new_default();
     arraylist_add(paths, heapCopy(""));
     const std::string shipped = programFolder + "/mp3";
-    appendMusicFiles(paths, shipped);
-    if (musicFolder() != shipped) appendMusicFiles(paths, musicFolder());
+    appendShippedMusic(paths, shipped);
+    const std::string kept = musicFolder();
+    if (kept != shipped) appendMusicFiles(paths, kept, kept);
     arraylist_add(paths, heapCopy(""));
     {
         std::lock_guard<std::mutex> hold(musicPathListLock);
@@ -90,6 +108,19 @@ int addMusicPath(const std::string& path) {
     }
     comboInsertString(IDC_MUSIC, index, getFileName(path.c_str()));
     return index;
+}
+
+bool refuseOversizedMusic(const std::string& path) {
+    RegularFileError error = RegularFileError::None;
+    std::int64_t bytes = 0;
+    const int fd = openMusicFile(path.c_str(), &error, &bytes);
+    if (fd >= 0) close(fd);
+    if (error != RegularFileError::TooLarge) return false;
+    char text[256];
+    std::snprintf(text, sizeof text, "选择的音乐文件过大(%0.1f MB)，请选择一个不大于 %d MB 的音乐文件。",
+                  static_cast<double>(bytes) / 1048576.0, static_cast<int>(kMaxMusicBytes >> 20));
+    messageBox(hwndMain, text, "提示", MB_OK | MB_ICONWARNING);
+    return true;
 }
 
 void updateMusicLength() {

@@ -22,9 +22,11 @@ inline constexpr const char* kAuditionSuffix = " - 试听中";
 std::string musicFolder();
 
 // Fills musicPathList and the music combo: the empty entry, the ".mp3"
-// regular files of the music folder (and of the program folder's own "mp3" folder
-// when that is another one), and the local-file item; the empty entry is
-// selected. Made once, when the main window is built.
+// regular files of the program folder's own "mp3" folder (only when it is
+// the user's own and not a link, closed to others when it was open; see
+// platform/private_folder.h) and of the music folder when that is another
+// one, and the local-file item; the empty entry is selected. Made once,
+// when the main window is built.
 void buildMusicList();
 
 // The path of combo entry index; empty for the first and last entries and
@@ -36,6 +38,12 @@ int findMusicPath(const std::string& path);
 // before the local-file entry, its file name into the combo before the
 // last item. -1 for an empty path or when the list does not exist.
 int addMusicPath(const std::string& path);
+
+// Whether path is a file larger than any song (kMaxMusicBytes, see
+// production/mp3_duration.h): then a message box has said so and named the
+// bound, and nothing of it was read. false for every other path, readable
+// or not.
+bool refuseOversizedMusic(const std::string& path);
 
 // Status-bar part 2 and musicSeconds for the selected entry, then the
 // pause fitted to the music.

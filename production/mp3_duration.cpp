@@ -1,11 +1,12 @@
 #include "production/mp3_duration.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-
-#include "platform/regular_file.h"
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr int kSampleRates[4] = {44100, 48000, 32000, 0};
 
 // The ID3v1 tag at the end of a file.
 constexpr std::int64_t kTrailingTag = 128;
+constexpr std::size_t kId3v2HeaderBytes = 10;
 
 std::uint32_t bigEndian32(const unsigned char* bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
@@ -46,6 +48,63 @@ int samplesPerFrame(const Mp3FrameHeader& frame) {
     if (frame.layer == 3 && frame.lowSamplingFrequency) return 576;
     return 1152;
 }
+
+// The bytes of a file at offsets that only grow, through one window of a
+// block's size: a header that straddles the window's end is read again at
+// the start of the next window.
+class BlockReader {
+public:
+    BlockReader(int fd, std::int64_t size, std::size_t blockBytes)
+        : fd(fd), size(size), window(std::max(blockBytes, kId3v2HeaderBytes)) {}
+
+    // The count bytes at offset, or null when they lie past size or cannot
+    // be read.
+    const unsigned char* at(std::int64_t offset, std::size_t count) {
+        if (offset < 0 || offset > size || static_cast<std::int64_t>(count) > size - offset) return nullptr;
+        if (offset < start || offset + static_cast<std::int64_t>(count) > start + filled) {
+            filled = 0;
+            const std::size_t wanted = static_cast<std::size_t>(
+                std::min(static_cast<std::int64_t>(window.size()), size - offset));
+            if (!readAt(offset, wanted)) return nullptr;
+            start = offset;
+            filled = static_cast<std::int64_t>(wanted);
+        }
+        return window.data() + (offset - start);
+    }
+
+    // The first offset from from on, before end, whose byte is 0xFF, where
+    // a header's sync bits start; end when there is none, -1 when a read
+    // fails. Junk is passed over a block at a time, not a byte.
+    std::int64_t nextSync(std::int64_t from, std::int64_t end) {
+        while (from < end) {
+            const unsigned char* bytes = at(from, 1);
+            if (!bytes) return -1;
+            const std::size_t count = static_cast<std::size_t>(std::min(end, start + filled) - from);
+            if (const void* sync = std::memchr(bytes, 0xFF, count))
+                return from + (static_cast<const unsigned char*>(sync) - bytes);
+            from += static_cast<std::int64_t>(count);
+        }
+        return end;
+    }
+
+private:
+    bool readAt(std::int64_t offset, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got =
+                pread(fd, window.data() + done, count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    int fd;
+    std::int64_t size;
+    std::vector<unsigned char> window;
+    std::int64_t start = 0, filled = 0;
+};
 
 } // namespace
 
@@ -95,51 +154,64 @@ int getMp3FrameInfo(std::uint32_t header, int* frameLength, float* durationMs) {
     return 1;
 }
 
-std::int64_t readWholeFile(const char* path, std::vector<unsigned char>& buffer) {
-    buffer.clear();
-    // Only a regular file has a size to read: a folder has no end, a device
-    // none either, and a FIFO would block.
-    std::FILE* file = openRegularFileStream(path);
-    if (!file) return -1;
+int openMusicFile(const char* path, RegularFileError* error, std::int64_t* bytes) {
+    RegularFileError failure = RegularFileError::None;
+    int fd = openRegularFile(path, FollowLinks::Yes, &failure);
     struct stat status;
-    std::int64_t size = -1;
-    int error = EIO;
-    if (fstat(fileno(file), &status) == 0) {
-        buffer.resize(static_cast<std::size_t>(status.st_size));
-        size = std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size() ? status.st_size : -1;
-        error = std::ferror(file) ? errno : EIO;
+    if (fd >= 0 && fstat(fd, &status) != 0) {
+        failure = RegularFileError::Unreadable;
+    } else if (fd >= 0) {
+        if (bytes) *bytes = status.st_size;
+        // Told from the size alone: not a byte of such a file is read.
+        if (status.st_size > kMaxMusicBytes) failure = RegularFileError::TooLarge;
     }
-    std::fclose(file);
-    if (size < 0) {
-        buffer.clear();
-        errno = error;
+    if (fd >= 0 && failure != RegularFileError::None) {
+        const int why = failure == RegularFileError::TooLarge ? EFBIG : errno;
+        close(fd);
+        fd = -1;
+        errno = why;
     }
-    return size;
+    if (error) *error = failure;
+    return fd;
 }
 
-float getMp3Duration(const char* path) {
-    std::vector<unsigned char> data;
-    const std::int64_t size = readWholeFile(path, data);
-    if (size < 0) {
-        std::fprintf(stderr, "Cannot read file '%s' for pass-2 encoding: %s\n", path, std::strerror(errno));
-        return 0.0f;
-    }
+float walkMp3Frames(int fd, std::int64_t size, std::size_t blockBytes) {
+    BlockReader reader(fd, size, blockBytes);
     std::int64_t position = 0;
-    if (isId3v2Header(data.data(), data.size())) position = id3v2TagSize(data.data());
-    // Every header read starts before end, so its four bytes lie in the data
-    // even in a file shorter than the trailing tag.
+    if (size >= static_cast<std::int64_t>(kId3v2HeaderBytes)) {
+        const unsigned char* head = reader.at(0, kId3v2HeaderBytes);
+        if (!head) return 0.0f;
+        if (isId3v2Header(head, kId3v2HeaderBytes)) position = id3v2TagSize(head);
+    }
+    // Every header read starts before end, so its four bytes lie in the file
+    // even when it is shorter than the trailing tag.
     const std::int64_t end = size - kTrailingTag;
     float sum = 0.0f;
     while (position < end) {
+        const unsigned char* bytes = reader.at(position, 4);
+        if (!bytes) return 0.0f;
         int length = 0;
         float duration = 0.0f;
-        while (getMp3FrameInfo(bigEndian32(&data[static_cast<std::size_t>(position)]), &length, &duration)) {
+        if (getMp3FrameInfo(bigEndian32(bytes), &length, &duration)) {
             position += length;
             sum += duration;
-            if (position >= end) break;
+        } else {
+            // No header starts where the byte is not 0xFF.
+            position = reader.nextSync(position + 1, end);
+            if (position < 0) return 0.0f;
         }
-        if (position >= end) break;
-        ++position;
     }
     return sum;
+}
+
+float getMp3Duration(const char* path) {
+    std::int64_t size = 0;
+    const int fd = openMusicFile(path, nullptr, &size);
+    if (fd < 0) {
+        std::fprintf(stderr, "Cannot read file '%s' for pass-2 encoding: %s\n", path, std::strerror(errno));
+        return 0.0f;
+    }
+    const float ms = walkMp3Frames(fd, size);
+    close(fd);
+    return ms;
 }

@@ -127,8 +127,10 @@ bool pictureListEmpty() { return !pictureList || linkedlist_size(pictureList) ==
 bool applySettings(const LoadedSettings& s) {
     if (!s.music) return false;
     // Music that is not a regular file (a FIFO would block its reader) is
-    // left out like music that is gone.
-    const int music = isRegularFile(s.music->c_str()) ? addMusicPath(*s.music) : 0;
+    // left out like music that is gone; one larger than any song too, with
+    // a word why.
+    const int music =
+        isRegularFile(s.music->c_str()) && !refuseOversizedMusic(*s.music) ? addMusicPath(*s.music) : 0;
     select(IDC_MUSIC, music < 0 ? 0 : music);
 
     if (!isChecked(IDM_GIF_MODE)) {

@@ -32,7 +32,8 @@ void enableNextButton() {
 
 // The local-file item: a chosen file joins the list (once) and is selected;
 // a cancelled dialog, or a choice that is not a regular file (a FIFO would
-// block whoever reads it), selects the previous choice again.
+// block whoever reads it) or is larger than any song, selects the previous
+// choice again.
 void chooseLocalMusic() {
     std::string folder = lastMusicFolder, file;
     if (!showOpenFileDialog(hwndMain, "选择背景音乐", {{"mp3音乐 (*.mp3)", "*.mp3"}}, folder, file)) {
@@ -42,6 +43,10 @@ void chooseLocalMusic() {
     lastMusicFolder = folder;
     if (!isRegularFile(file.c_str())) {
         messageBox(hwndMain, "选择的背景音乐文件无法读取，请重新选择", "提示", MB_OK | MB_ICONWARNING);
+        comboSetCurSel(IDC_MUSIC, lastMusicIndex);
+        return;
+    }
+    if (refuseOversizedMusic(file)) {
         comboSetCurSel(IDC_MUSIC, lastMusicIndex);
         return;
     }
@@ -61,6 +66,12 @@ void musicChosen(int, int code) {
         lastMusicIndex = 0;
     } else if (selected == comboGetCount(IDC_MUSIC) - 1) {
         chooseLocalMusic();
+    } else if (refuseOversizedMusic(musicPathAt(selected))) {
+        // A listed file larger than any song (put in a music folder, or grown
+        // since it was chosen): the previous choice stays, and so does its
+        // audition.
+        auditionRestartPending = 0;
+        comboSetCurSel(IDC_MUSIC, lastMusicIndex);
     } else {
         enableControl(IDC_MUSIC_AUDITION, 1);
         if (auditionPlaying()) stopAudition();

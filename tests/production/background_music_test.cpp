@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
+#include <iterator>
 
 #include "foundation/array_list.h"
 #include "platform/command_ids.h"
@@ -66,6 +68,70 @@ TEST_F(MusicTest, ListHoldsTheMusicFolderBetweenTheEmptyAndLocalFileEntries) {
     EXPECT_EQ(findMusicPath(c), 3);
     EXPECT_EQ(findMusicPath(folder / "other.mp3"), -1);
     EXPECT_EQ(musicPathAt(9), "");
+}
+
+// The program folder's own songs join the list only from a folder of the
+// user's own that is no link, as songs are kept: in a program folder others
+// may write, another account's folder would put its songs first in the
+// user's list. The songs of the music folder the program keeps stay.
+TEST_F(MusicTest, ShippedSongsAreListedOnlyFromTheUsersOwnFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+    enum class Shipped { Own, OwnOpen, Theirs, Link };
+    const struct {
+        const char* name;
+        Shipped shipped;
+        bool listed;  // its songs, else the kept ones
+    } cases[] = {
+        {"the user's own", Shipped::Own, true},
+        {"the user's own, open to others", Shipped::OwnOpen, true},
+        {"another account's, open to all", Shipped::Theirs, false},
+        {"a link", Shipped::Link, false},
+    };
+    folder.folder("data/Tevrako/mp3");
+    const std::string kept = folder.write("data/Tevrako/mp3/kept.mp3");
+    ASSERT_EQ(chmod((folder / "data/Tevrako").c_str(), 0700), 0);
+    ASSERT_EQ(chmod((folder / "data/Tevrako/mp3").c_str(), 0700), 0);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        programFolder = folder.folder("program" + std::to_string(i));
+        const std::string shipped = programFolder + "/mp3";
+        const std::string songs =
+            folder.folder(c.shipped == Shipped::Link ? "elsewhere" : "program" + std::to_string(i) + "/mp3");
+        for (const char* name : {"a.mp3", "b.MP3"}) std::ofstream(songs + "/" + name) << "x";
+        if (c.shipped == Shipped::Link) {
+            ASSERT_EQ(symlink(songs.c_str(), shipped.c_str()), 0);
+        }
+        if (c.shipped == Shipped::OwnOpen || c.shipped == Shipped::Theirs) {
+            ASSERT_EQ(chmod(shipped.c_str(), 0777), 0);
+        }
+        if (c.shipped == Shipped::Theirs) {
+            ASSERT_EQ(chown(shipped.c_str(), 65534, 65534), 0);
+        }
+        {
+            std::lock_guard<std::mutex> hold(musicPathListLock);
+            if (musicPathList) arraylist_free(musicPathList, 1);
+            musicPathList = nullptr;
+        }
+        resetWindowControls();
+
+        buildMusicList();
+        if (c.listed) {
+            EXPECT_EQ(comboItems(IDC_MUSIC), (std::vector<std::string>{"", "a.mp3", "b.MP3", kLocalMusicItem}));
+            EXPECT_EQ(musicPaths(), (std::vector<std::string>{"", shipped + "/a.mp3", shipped + "/b.MP3", ""}));
+        } else {
+            EXPECT_EQ(comboItems(IDC_MUSIC), (std::vector<std::string>{"", "kept.mp3", kLocalMusicItem}));
+            EXPECT_EQ(musicPaths(), (std::vector<std::string>{"", kept, ""}));
+        }
+        struct stat info {};
+        ASSERT_EQ(lstat(shipped.c_str(), &info), 0);
+        if (c.shipped == Shipped::OwnOpen) {
+            EXPECT_EQ(info.st_mode & 077, 0u) << "closed to others";
+        }
+        if (c.shipped == Shipped::Theirs) {
+            EXPECT_EQ(info.st_mode & 0777, 0777u) << "theirs is left as it is";
+        }
+    }
 }
 
 TEST_F(MusicTest, MissingMusicFolderLeavesTheTwoFixedEntries) {

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/temp_folder.h"
 #include "production_support.h"
@@ -57,6 +65,45 @@ std::string id3v2Tag(int bodySize, bool footer) {
 
 float durationOf(const TempFolder& folder, const std::string& bytes) {
     return getMp3Duration(folder.write("music.mp3", bytes).c_str());
+}
+
+// The walk over the first size bytes of the file (all of it for -1), read
+// blockBytes at a time.
+float walkWithBlocks(const std::string& path, std::size_t blockBytes, std::int64_t size = -1) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    EXPECT_EQ(fstat(fd, &status), 0) << path;
+    const float ms = walkMp3Frames(fd, size < 0 ? status.st_size : size, blockBytes);
+    close(fd);
+    return ms;
+}
+
+// Blocks of every size from the smallest to past the longest frame here,
+// and the usual one: the headers fall at every place across a block's end.
+std::vector<std::size_t> blockSizes() {
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 10; size <= 80; ++size) sizes.push_back(size);
+    for (std::size_t size : {417u, 418u, 1000u, 4096u}) sizes.push_back(size);
+    sizes.push_back(kMp3BlockBytes);
+    return sizes;
+}
+
+// The length read a block at a time is, to the bit, the length read in one
+// block that holds the whole file, as the file was once read whole.
+void expectSameLengthInBlocks(const std::string& path, const std::string& name) {
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0) << path;
+    const float whole = walkWithBlocks(path, static_cast<std::size_t>(status.st_size));
+    EXPECT_EQ(getMp3Duration(path.c_str()), whole) << name;
+    for (std::size_t blockBytes : blockSizes())
+        EXPECT_EQ(walkWithBlocks(path, blockBytes), whole) << name << ", blocks of " << blockBytes;
+}
+
+// A sparse file of size bytes, no disk taken.
+std::string sparseFile(const TempFolder& folder, const std::string& name, std::int64_t size) {
+    const std::string path = folder.write(name, "");
+    EXPECT_EQ(truncate(path.c_str(), size), 0) << path;
+    return path;
 }
 
 } // namespace
@@ -139,28 +186,78 @@ TEST(Mp3Duration, WalksStreamsAroundTagsAndJunk) {
         {"128 bytes", frameBytes(mpeg25, 128), 0},
         {"ID3 header alone", id3v2Tag(0, false).substr(0, 10), 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(durationOf(folder, c.bytes), c.ms, 0.01 + c.ms * 1e-5) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_NEAR(durationOf(folder, c.bytes), c.ms, 0.01 + c.ms * 1e-5) << c.name;
+        expectSameLengthInBlocks(folder / "music.mp3", c.name);
+    }
+}
+
+// The walk ends at the size it is given, whatever lies after it: a file
+// that grows while it is read takes no longer.
+TEST(Mp3Duration, WalkReadsNothingPastTheSizeGiven) {
+    TempFolder folder;
+    const std::uint32_t mpeg25 = header(0, 1, 1, 2);  // 72 ms, 72 bytes
+    const std::string given = frames(mpeg25, 10) + id3v1Tag();
+    const std::string path = folder.write("growing.mp3", given + frames(mpeg25, 50) + id3v1Tag());
+    for (std::size_t blockBytes : blockSizes())
+        EXPECT_NEAR(walkWithBlocks(path, blockBytes, static_cast<std::int64_t>(given.size())), 10 * 72, 0.01)
+            << "blocks of " << blockBytes;
 }
 
 TEST(Mp3Duration, UnreadableFileCountsAsNothing) {
     TempFolder folder;
     EXPECT_EQ(getMp3Duration((folder / "missing.mp3").c_str()), 0.0f);
     EXPECT_EQ(getMp3Duration(folder.folder("a folder.mp3").c_str()), 0.0f);
-    std::vector<unsigned char> buffer{1, 2, 3};
-    EXPECT_EQ(readWholeFile((folder / "missing.mp3").c_str(), buffer), -1);
-    EXPECT_TRUE(buffer.empty());
-    EXPECT_EQ(readWholeFile(folder.write("three", "abc").c_str(), buffer), 3);
-    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abc");
+}
+
+// A file larger than any song is told by its size alone and never read:
+// the length of a sparse file of a terabyte is 0 at once, memory untouched.
+TEST(Mp3Duration, FilesLargerThanAnySongAreRefusedUnread) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::int64_t size;
+        RegularFileError error;
+    } cases[] = {
+        {"three bytes", 3, RegularFileError::None},
+        {"the bound", kMaxMusicBytes, RegularFileError::None},
+        {"a byte over", kMaxMusicBytes + 1, RegularFileError::TooLarge},
+        {"3 GiB", std::int64_t{3} << 30, RegularFileError::TooLarge},
+        {"64 GiB", std::int64_t{64} << 30, RegularFileError::TooLarge},
+        {"1 TiB", std::int64_t{1} << 40, RegularFileError::TooLarge},
+    };
+    for (const auto& c : cases) {
+        const std::string path = sparseFile(folder, std::string(c.name) + ".mp3", c.size);
+        RegularFileError error = RegularFileError::Missing;
+        std::int64_t bytes = -1;
+        const int fd = openMusicFile(path.c_str(), &error, &bytes);
+        const int why = errno;
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_EQ(bytes, c.size) << c.name;
+        EXPECT_EQ(fd >= 0, c.error == RegularFileError::None) << c.name;
+        if (fd >= 0) close(fd);
+        if (c.error == RegularFileError::TooLarge) {
+            EXPECT_EQ(why, EFBIG) << c.name;
+            EXPECT_EQ(getMp3Duration(path.c_str()), 0.0f) << c.name;
+        }
+        std::remove(path.c_str());
+    }
+    RegularFileError error = RegularFileError::None;
+    EXPECT_EQ(openMusicFile((folder / "missing.mp3").c_str(), &error), -1);
+    EXPECT_EQ(error, RegularFileError::Missing);
 }
 
 TEST(Mp3Duration, AgreesWithFfprobeOnARealFile) {
     TempFolder folder;
     std::string path = folder / "sine.mp3";
-    production_test::writeMusic(path, 3.5);
+    // Longer than one block of the walk.
+    production_test::writeMusic(path, 12);
     std::string probed = production_test::runCapture({"/usr/bin/ffprobe", "-v", "error", "-show_entries",
                                                       "format=duration", "-of", "csv=p=0", "file:" + path});
     double seconds = std::atof(probed.c_str());
-    ASSERT_GT(seconds, 3.0);
+    ASSERT_GT(seconds, 11.5);
     // The encoder's information frame counts as one more frame here.
     EXPECT_NEAR(getMp3Duration(path.c_str()) / 1000.0, seconds, 0.08);
+    ASSERT_GT(std::filesystem::file_size(path), kMp3BlockBytes);
+    expectSameLengthInBlocks(path, "sine");
 }

@@ -44,6 +44,16 @@ std::string contentOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The most memory the process has held, in kB, since the last reset.
+long peakMemoryKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+// The peak becomes what the process holds now.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 } // namespace
 
 class MusicSettingsCommands : public MainWindowTest {
@@ -219,6 +229,77 @@ TEST_F(MusicSettingsCommands, LocalMusicJoinsTheListOnce) {
         EXPECT_EQ(comboGetCount(IDC_MUSIC), 3) << name;
     }
     EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "选择的背景音乐文件无法读取，请重新选择"));
+}
+
+// A file larger than any song is refused with its size and the bound
+// before a byte of it is read, whichever way it is chosen: the local-file
+// item, an entry of the list (a file put in a music folder), a settings
+// file. The song chosen before stays (a settings file's music is none),
+// and the memory stays as it was.
+TEST_F(MusicSettingsCommands, MusicLargerThanAnySongIsRefusedUnread) {
+    const std::string kept = song("kept.mp3", 0.5);
+    addMusicPath(kept);
+    pick(IDC_MUSIC, 1);
+    const float keptSeconds = musicSeconds;
+    ASSERT_GT(keptSeconds, 0.4f);
+    const std::string sz = folder / "program/sz/music.sz";
+    answerSaveFile(sz);
+    sendMainCommand(IDM_SAVE_VIDEO_SETTINGS, 0);
+    const std::string settings = contentOf(sz);
+    const std::size_t named = settings.find(kept);
+    ASSERT_NE(named, std::string::npos) << settings;
+
+    const struct {
+        const char* name;
+        std::function<void(const std::string& big)> choose;
+        bool listed;     // the file stays in the list
+        int selection;   // after the refusal
+    } ways[] = {
+        {"the local-file item",
+         [this](const std::string& big) {
+             answerOpenFile(big);
+             pick(IDC_MUSIC, comboGetCount(IDC_MUSIC) - 1);
+         },
+         false, 1},
+        {"a settings file",
+         [&](const std::string& big) {
+             std::ofstream(sz) << std::string(settings).replace(named, kept.size(), big);
+             answerOpenFile(sz);
+             sendMainCommand(IDM_LOAD_VIDEO_SETTINGS, 0);
+         },
+         false, 0},
+        {"an entry of the list", [this](const std::string& big) { pick(IDC_MUSIC, addMusicPath(big)); }, true, 1},
+    };
+    const struct {
+        const char* name;
+        std::int64_t bytes;
+        const char* message;
+    } files[] = {
+        {"3 GiB", std::int64_t{3} << 30, "选择的音乐文件过大(3072.0 MB)，请选择一个不大于 500 MB 的音乐文件。"},
+        {"64 GiB", std::int64_t{64} << 30, "选择的音乐文件过大(65536.0 MB)，请选择一个不大于 500 MB 的音乐文件。"},
+    };
+    for (const auto& file : files) {
+        const std::string big = folder.write(std::string("sparse ") + file.name + ".mp3", "");
+        ASSERT_EQ(::truncate(big.c_str(), file.bytes), 0);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(file.name) + " from " + way.name);
+            pick(IDC_MUSIC, 1);
+            boxes.boxes.clear();
+            resetPeakMemory();
+            const long start = peakMemoryKb();
+            way.choose(big);
+            EXPECT_LT(peakMemoryKb() - start, 100 * 1024);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{file.message});
+            EXPECT_EQ(comboGetCurSel(IDC_MUSIC), way.selection);
+            EXPECT_EQ(lastMusicIndex, way.selection);
+            EXPECT_EQ(musicSeconds, way.selection ? keptSeconds : 0.0f);
+            EXPECT_EQ(findMusicPath(big) >= 0, way.listed);
+        }
+    }
+    // The program goes on: the song is chosen again as ever.
+    pick(IDC_MUSIC, 1);
+    EXPECT_EQ(musicSeconds, keptSeconds);
+    EXPECT_EQ(comboGetItemText(IDC_MUSIC, 1), "kept.mp3");
 }
 
 TEST_F(MusicSettingsCommands, PreviewMusicFollowsThePreview) {
