@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -39,19 +40,32 @@ void unpoison(void* block, std::size_t bytes) {
 #endif
 }
 
-void* mapBlock(std::size_t bytes) {
+void* systemMap(std::size_t bytes) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-    unpoison(block, bytes);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void systemUnmap(void* block, std::size_t bytes) { munmap(block, bytes); }
+
+std::atomic<void* (*)(std::size_t)> mapCall{systemMap};
+std::atomic<void (*)(void*, std::size_t)> unmapCall{systemUnmap};
+
+void* mapBlock(std::size_t bytes) {
+    void* block = mapCall.load(std::memory_order_relaxed)(bytes);
+    if (block) unpoison(block, bytes);
     return block;
 }
 
 void unmapBlock(void* block, std::size_t bytes) {
     unpoison(block, bytes);
-    munmap(block, bytes);
+    unmapCall.load(std::memory_order_relaxed)(block, bytes);
 }
 
 } // namespace
+
+BlockMapping setBlockMapping(BlockMapping mapping) {
+    return {mapCall.exchange(mapping.map), unmapCall.exchange(mapping.unmap)};
+}
 
 BlockPool::~BlockPool() {
     for (const KeptBlock& kept : kept_) unmapBlock(kept.block, kept.bytes);

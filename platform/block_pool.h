@@ -29,6 +29,20 @@
 #include <mutex>
 #include <unordered_map>
 
+// The calls that map and unmap the blocks of every pool: mmap and munmap,
+// unless a test puts its own in to record them or to refuse a mapping as a
+// system short of memory does. The program never changes them.
+struct BlockMapping {
+    // A page-aligned block of bytes (a multiple of the page), readable and
+    // writable; null when refused.
+    void* (*map)(std::size_t bytes);
+    void (*unmap)(void* block, std::size_t bytes);
+};
+
+// Puts mapping in place for every pool and returns the one it replaces.
+// Call it while no pool maps or unmaps.
+BlockMapping setBlockMapping(BlockMapping mapping);
+
 class BlockPool {
 public:
     BlockPool() = default;

@@ -1,6 +1,7 @@
 #include "platform/run_memory.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -43,9 +44,14 @@ bool enableRunMemory() {
 }
 
 void* acquireRunMemory(std::size_t bytes) {
-    if (bytes >= kRunBlockFrom && enabled.load(std::memory_order_relaxed))
+    if (bytes < kRunBlockFrom) return std::malloc(bytes);
+    if (enabled.load(std::memory_order_relaxed))
         if (void* block = pool().acquire(bytes)) return block;
-    return std::malloc(bytes);
+    // Aligned as the pool's blocks are when the system refuses a mapping:
+    // ImageMagick's aligned blocks rely on it. free() releases it.
+    void* block = nullptr;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return posix_memalign(&block, page, bytes) == 0 ? block : nullptr;
 }
 
 void releaseRunMemory(void* block) {

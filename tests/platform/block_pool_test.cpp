@@ -1,10 +1,8 @@
 #include "platform/block_pool.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,17 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/block_mapping_recorder.h"
+
 namespace {
 
 const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
-
-// True when the page at address is mapped in this process.
-bool isMapped(const void* address) {
-    unsigned char resident = 0;
-    void* page = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(kPage - 1));
-    return mincore(page, kPage, &resident) == 0 || errno != ENOMEM;
-}
 
 // A freed block serves a later request of its size down to half of it,
 // only while a run is open; without one it goes back at once.
@@ -41,6 +34,7 @@ TEST(BlockPool, AFreedBlockServesRequestsOfItsSizeWhileARunIsOpen) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
+        BlockMappingRecorder mappings;
         BlockPool pool;
         pool.openRun();
         auto* first = static_cast<unsigned char*>(pool.acquire(kMegabyte));
@@ -54,6 +48,7 @@ TEST(BlockPool, AFreedBlockServesRequestsOfItsSizeWhileARunIsOpen) {
         ASSERT_NE(second, nullptr);
         // A fresh mapping reads as zeros (it may lie where the kept block was).
         EXPECT_EQ(second[0] == 7, row.reused);
+        EXPECT_EQ(mappings.maps(), row.reused ? 1 : 2);
         EXPECT_EQ(pool.keptBytes(), 0u);
         EXPECT_EQ(pool.mappedBytes(), pool.capacity(second));
         std::memset(second, 9, row.request);
@@ -61,19 +56,21 @@ TEST(BlockPool, AFreedBlockServesRequestsOfItsSizeWhileARunIsOpen) {
         pool.closeRun();
         EXPECT_EQ(pool.mappedBytes(), 0u);
     }
+    BlockMappingRecorder mappings;
     BlockPool pool;
     void* outsideARun = pool.acquire(kMegabyte);
     ASSERT_NE(outsideARun, nullptr);
     EXPECT_TRUE(pool.release(outsideARun));
     EXPECT_EQ(pool.keptBytes(), 0u);
     EXPECT_EQ(pool.mappedBytes(), 0u);
-    EXPECT_FALSE(isMapped(outsideARun));
+    EXPECT_TRUE(mappings.unmapped(outsideARun));
 }
 
 // Overlapping runs keep blocks until the last closes; then every kept
 // block is unmapped, and a block still in use stays its owner's until it
 // is released.
 TEST(BlockPool, KeptBlocksGoBackWhenTheLastRunClosesAndBlocksInUseStay) {
+    BlockMappingRecorder mappings;
     BlockPool pool;
     pool.openRun();
     pool.openRun();
@@ -85,34 +82,41 @@ TEST(BlockPool, KeptBlocksGoBackWhenTheLastRunClosesAndBlocksInUseStay) {
     ASSERT_TRUE(pool.release(freed));
     pool.closeRun();
     EXPECT_EQ(pool.keptBytes(), 3 * kMegabyte) << "another run is still open";
-    EXPECT_TRUE(isMapped(freed));
+    EXPECT_TRUE(mappings.mapped(freed));
     pool.closeRun();
     EXPECT_EQ(pool.keptBytes(), 0u);
     EXPECT_EQ(pool.mappedBytes(), 2 * kMegabyte);
-    EXPECT_FALSE(isMapped(freed));
+    EXPECT_TRUE(mappings.unmapped(freed));
+    EXPECT_TRUE(mappings.mapped(held));
     pool.closeRun();  // one close too many changes nothing
     EXPECT_EQ(held[0], 0x5a);
     EXPECT_EQ(held[2 * kMegabyte - 1], 0x5a);
     held[kMegabyte] = 1;
     EXPECT_TRUE(pool.release(held));
     EXPECT_EQ(pool.mappedBytes(), 0u);
-    EXPECT_FALSE(isMapped(held));
+    EXPECT_TRUE(mappings.unmapped(held));
 }
 
 // A request no kept block serves is mapped afresh, and the blocks kept
 // longest make room for it while the kept bytes pass a quarter of those in
 // use: the pool grows little while it keeps blocks.
 TEST(BlockPool, AFreshBlockTakesTheRoomOfTheBlocksKeptLongest) {
+    // 6 MB kept (1, 1 and 4 MB, the oldest first) when 1.5 MB are asked
+    // for: the first 1 MB goes while 6 MB pass a quarter of the bytes in
+    // use, the second while 5 MB do, and no more once 1.5 MB have gone.
     const struct {
         std::size_t inUse;  // held by others
-        bool oldestUnmapped, olderUnmapped;
+        int unmapped;       // of the two kept longest
     } table[] = {
-        {0, true, true},                // 2 MB make room for 1.5
-        {23 * kMegabyte, true, false},  // 5 MB kept then are within a quarter
-        {24 * kMegabyte, false, false},
+        {0, 2},
+        {20 * kMegabyte - kPage, 2},
+        {20 * kMegabyte, 1},
+        {24 * kMegabyte - kPage, 1},
+        {24 * kMegabyte, 0},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.inUse);
+        BlockMappingRecorder mappings;
         BlockPool pool;
         pool.openRun();
         void* held = row.inUse ? pool.acquire(row.inUse) : nullptr;
@@ -122,16 +126,17 @@ TEST(BlockPool, AFreshBlockTakesTheRoomOfTheBlocksKeptLongest) {
         for (void* block : {oldest, older, newest}) ASSERT_TRUE(pool.release(block));
         void* fresh = pool.acquire(3 * kMegabyte / 2);
         ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(isMapped(oldest), !row.oldestUnmapped);
-        EXPECT_EQ(isMapped(older), !row.olderUnmapped);
-        EXPECT_TRUE(isMapped(newest));
-        const std::size_t kept = 6 * kMegabyte - (row.oldestUnmapped + row.olderUnmapped) * kMegabyte;
+        EXPECT_EQ(mappings.unmapped(oldest), row.unmapped >= 1);
+        EXPECT_EQ(mappings.unmapped(older), row.unmapped == 2);
+        EXPECT_TRUE(mappings.mapped(newest));
+        const std::size_t kept = 6 * kMegabyte - row.unmapped * kMegabyte;
         EXPECT_EQ(pool.keptBytes(), kept);
         EXPECT_EQ(pool.mappedBytes(), row.inUse + kept + 3 * kMegabyte / 2);
         EXPECT_EQ(pool.acquire(3 * kMegabyte), newest) << "a kept block up to twice the request";
         for (void* block : {held, fresh, newest}) pool.release(block);
         pool.closeRun();
         EXPECT_EQ(pool.mappedBytes(), 0u);
+        EXPECT_EQ(mappings.unmappedBytes(), mappings.mappedBytes());
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/linked_list.h"
+#include "platform/block_mapping_recorder.h"
 #include "platform/command_ids.h"
 #include "platform/main_command.h"
 #include "platform/preview_window.h"
@@ -25,6 +26,7 @@
 #include "production/preview_queue.h"
 #include "production/preview_run.h"
 #include "production_support.h"
+#include "render/magick_memory.h"
 
 namespace {
 
@@ -460,15 +462,18 @@ TEST_F(PreviewPlayback, AnAuditionIsStoppedAndRefusedChecksStartNothing) {
     EXPECT_EQ(production_test::recorded().boxes.back().text, "请选择视频尺寸");
 }
 
-TEST_F(PreviewPlayback, RendersTheListThroughTheEngine) {
+// The list holds a red and a blue picture, which the engine renders.
+void renderThroughTheEngine(const TempFolder& folder) {
     setPreviewFrameSource(nullptr);
     std::string red = folder / "red.png", blue = folder / "blue.png";
     production_test::writeSolidPicture(red, 300, 200, "red");
     production_test::writeSolidPicture(blue, 200, 300, "blue");
-    auto* first = static_cast<PictureRecord*>(linkedlist_get(pictureList, 0));
-    auto* second = static_cast<PictureRecord*>(linkedlist_get(pictureList, 1));
-    first->path = red;
-    second->path = blue;
+    static_cast<PictureRecord*>(linkedlist_get(pictureList, 0))->path = red;
+    static_cast<PictureRecord*>(linkedlist_get(pictureList, 1))->path = blue;
+}
+
+TEST_F(PreviewPlayback, RendersTheListThroughTheEngine) {
+    renderThroughTheEngine(folder);
     startPreview();
     endPreviewThreads();
     expectEndedAndEmpty(2);
@@ -476,6 +481,20 @@ TEST_F(PreviewPlayback, RendersTheListThroughTheEngine) {
     EXPECT_EQ(eventsSeen().back(), "end");
     // Raw rgb24 frames of the video's size.
     for (std::size_t length : events.frameLengths) EXPECT_EQ(length, 256u * 256 * 3);
+}
+
+// When its threads have ended, a preview has unmapped every block it
+// mapped: its frames and ImageMagick's images.
+TEST_F(PreviewPlayback, AnEndedPreviewHasUnmappedWhatItMapped) {
+    if (!useRunMemoryForImageMagick())
+        GTEST_SKIP() << "the sanitizer's allocator serves every block in this build: no run memory";
+    renderThroughTheEngine(folder);
+    BlockMappingRecorder mappings;
+    startPreview();
+    endPreviewThreads();
+    expectEndedAndEmpty(2);
+    EXPECT_GT(mappings.maps(), 0) << "the preview took its blocks from the pool";
+    EXPECT_EQ(mappings.unmappedBytes(), mappings.mappedBytes());
 }
 
 }  // namespace

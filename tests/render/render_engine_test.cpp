@@ -16,9 +16,12 @@
 
 #include "effect_harness.h"
 #include "foundation/md5.h"
+#include "platform/block_mapping_recorder.h"
+#include "platform/run_memory.h"
 #include "render/effects/effect_table.h"
 #include "render/effects/frame_output.h"
 #include "render/font_map.h"
+#include "render/magick_memory.h"
 #include "render/picture_renderer.h"
 #include "render/render_engine.h"
 
@@ -330,6 +333,44 @@ TEST_F(RenderEngine, AbandonedRunEndsAtOnce) {
                   RenderOutcome::Stopped);
         EXPECT_EQ(recorder.frames.size(), abandonAfter);
     }
+}
+
+namespace {
+
+// The latest frame, kept in run memory as the preview keeps its frames.
+struct LatestFrame {
+    std::vector<unsigned char, RunAllocator<unsigned char>> bytes;
+    std::string digest;
+
+    static int write(void* handle, const void* bytes, std::uint32_t length, std::uint32_t* written, void*) {
+        auto* latest = static_cast<LatestFrame*>(handle);
+        const auto* first = static_cast<const unsigned char*>(bytes);
+        latest->bytes.assign(first, first + length);
+        latest->digest = digestOf(bytes, length);
+        *written = length;
+        return 1;
+    }
+};
+
+} // namespace
+
+// When a run ends, the pool unmaps every block the run freed; a block still
+// in use stays its owner's, intact, and goes back when it is released.
+TEST_F(RenderEngine, AnEndedRunHasUnmappedWhatItMappedButBlocksInUse) {
+    if (!useRunMemoryForImageMagick())
+        GTEST_SKIP() << "the sanitizer's allocator serves every block in this build: no run memory";
+    RenderSettings settings = mixedList(folder, 256, 256);  // frames above kRunBlockFrom
+    BlockMappingRecorder mappings;
+    LatestFrame latest;
+    EXPECT_EQ(renderFrameStream(settings, {LatestFrame::write, nullptr, &latest}, {}, 4),
+              RenderOutcome::Completed);
+    ASSERT_GT(mappings.maps(), 0) << "the run took its blocks from the pool";
+    const unsigned char* frame = latest.bytes.data();
+    EXPECT_TRUE(mappings.mapped(frame));
+    EXPECT_EQ(digestOf(frame, latest.bytes.size()), latest.digest);
+    latest.bytes = decltype(latest.bytes)();
+    EXPECT_TRUE(mappings.unmapped(frame));
+    EXPECT_EQ(mappings.unmappedBytes(), mappings.mappedBytes());
 }
 
 TEST_F(RenderEngine, EmptyListDeliversNothing) {
