@@ -88,6 +88,12 @@ void readFolders(const std::string& desktopFolder) {
     if (!isDirectory(lastVideoFolder.c_str())) makeFolder(lastVideoFolder);
 }
 
+void writeFolder(const FolderPreference& preference) {
+    const std::string& folder = *preference.folder;
+    write_registry_string(HKEY_CURRENT_USER, kPreferenceKey, preference.name, folder.c_str(),
+                          static_cast<unsigned>(folder.size() + 1));
+}
+
 void readUserId() {
     std::string id;
     if (!readText("usid", kUserIdCapacity, &id)) id.clear();
@@ -147,11 +153,12 @@ void checkDefaultVideoSize(int width, int height, bool hasHeight, int* outWidth,
 }
 
 void writeDialogFolders() {
-    for (const FolderPreference& preference : kFolders) {
-        const std::string& folder = *preference.folder;
-        write_registry_string(HKEY_CURRENT_USER, kPreferenceKey, preference.name, folder.c_str(),
-                              static_cast<unsigned>(folder.size() + 1));
-    }
+    for (const FolderPreference& preference : kFolders) writeFolder(preference);
+}
+
+void writeVideoFolder() {
+    for (const FolderPreference& preference : kFolders)
+        if (preference.folder == &lastVideoFolder) writeFolder(preference);
 }
 
 void writeDefaultVideoSize(int width, int height) {

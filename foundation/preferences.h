@@ -3,8 +3,8 @@
 // user id, the background fill, the default file name, the bitrate, the
 // caption margins and the default output size. They are read once at
 // start-up into the globals; the menus and the margin dialog write their
-// values when changed, and closing the main window writes the folders and
-// the chosen size.
+// values when changed, a generation the video folder it writes in, and
+// closing the main window writes the folders and the chosen size.
 //
 // Failures are silent: a value that cannot be read takes its default, a
 // write that fails is ignored.
@@ -38,5 +38,8 @@ void checkDefaultVideoSize(int width, int height, bool hasHeight, int* outWidth,
 
 // Writes the four dialog folders.
 void writeDialogFolders();
+// Writes the video folder alone: a generation about to write there, so
+// that a later start sweeps what a killed run leaves in it.
+void writeVideoFolder();
 // Writes width x height as the default output size.
 void writeDefaultVideoSize(int width, int height);

@@ -123,12 +123,9 @@ bool writeFileAtomically(const std::string& path, const std::string& content, mo
     return false;
 }
 
-std::string createTemporaryBeside(const std::string& path, const std::string& extension, mode_t mode) {
-    std::string temporary;
-    int fd = createTemporary(path, extension, mode, &temporary);
-    if (fd < 0) return {};
-    ::close(fd);
-    return temporary;
+int createTemporaryBeside(const std::string& path, const std::string& extension, mode_t mode,
+                          std::string* temporary) {
+    return createTemporary(path, extension, mode, temporary);
 }
 
 void removeStaleAtomicTemporaries(const std::string& folder, std::initializer_list<const char*> targets,

@@ -24,8 +24,12 @@ bool writeFileAtomically(const std::string& path, const std::string& content, mo
 // path: makes an empty temporary beside path, named as above with extension
 // after the random part, exclusively and with mode less the umask. A name
 // too long for the folder keeps only as much of path's name as fits, cut
-// between characters. Returns its path; empty on failure, with errno set.
-std::string createTemporaryBeside(const std::string& path, const std::string& extension, mode_t mode);
+// between characters. Returns its descriptor, open for writing and closed
+// on exec, and sets *temporary to its path; -1 on failure, with errno set.
+// The writer is handed the descriptor, not the name: in a folder others
+// can write, the name may be made to point elsewhere once it exists.
+int createTemporaryBeside(const std::string& path, const std::string& extension, mode_t mode,
+                          std::string* temporary);
 
 // Removes from folder the temporaries of writes cut short whose target
 // name matches one of targets (shell patterns such as "*.sz") and that end

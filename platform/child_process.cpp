@@ -1,5 +1,6 @@
 #include "platform/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -29,6 +30,25 @@ struct SpawnRecords {
         if (fd < 0) posix_spawn_file_actions_addopen(&actions, target, "/dev/null", nullFlags, 0);
         else posix_spawn_file_actions_adddup2(&actions, fd, target);
     }
+
+    // fds[i] becomes the child's 3 + i, and every descriptor after them is
+    // closed. Each goes first to a number above all of them and then to its
+    // place: moved straight there, one could overwrite another not yet moved
+    // (the child's 3 being a source too). 0, or the error number.
+    int inherit(const std::vector<int>& fds) {
+        const int first = 3;
+        const int count = static_cast<int>(fds.size());
+        int spare = first + count;
+        for (int fd : fds) {
+            if (fd < 0) return EBADF;
+            spare = std::max(spare, fd + 1);
+        }
+        for (int i = 0; i < count; ++i)
+            if (int result = posix_spawn_file_actions_adddup2(&actions, fds[i], spare + i)) return result;
+        for (int i = 0; i < count; ++i)
+            if (int result = posix_spawn_file_actions_adddup2(&actions, spare + i, first + i)) return result;
+        return posix_spawn_file_actions_addclosefrom_np(&actions, first + count);
+    }
 };
 
 int exitCodeOf(int status) {
@@ -57,7 +77,10 @@ int startChildProcess(const std::vector<std::string>& argv, const ChildProcessSe
     records.stream(setup.stderrFd, 2, O_WRONLY);
     if (!setup.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&records.actions, setup.workingFolder.c_str());
-    posix_spawn_file_actions_addclosefrom_np(&records.actions, 3);
+    if (int result = records.inherit(setup.inheritedFds)) {
+        *error = result;
+        return -1;
+    }
     // The program ignores SIGPIPE; the child must not inherit that.
     sigset_t defaults;
     sigemptyset(&defaults);

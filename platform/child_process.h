@@ -1,6 +1,7 @@
 // Child processes whose standard streams the caller chooses: the encoder,
-// fed through a pipe and watched through its standard error. The program
-// and each argument are separate strings; no shell is involved.
+// fed through a pipe and watched through its standard error, and handed the
+// files it writes and reads as open descriptors. The program and each
+// argument are separate strings; no shell is involved.
 #pragma once
 
 #include <string>
@@ -12,13 +13,17 @@ struct ChildProcessSetup {
     int stderrFd = -1;           // -1: /dev/null
     std::string workingFolder;   // empty: the caller's current folder
     bool searchPath = false;     // look a bare argv[0] up on PATH
+    // Become the child's descriptors 3, 4, ... in this order.
+    std::vector<int> inheritedFds;
 };
 
 // Starts the program argv[0] with argv: at that path, or looked up on PATH
 // when setup.searchPath is set.
-// The chosen descriptors become the child's standard streams; no other
-// descriptor is inherited, and the child starts with default signal
-// handling. Returns the process id, or -1 with the error number in *error.
+// The chosen descriptors become the child's standard streams and
+// setup.inheritedFds its next ones; no other descriptor is inherited, and
+// the child starts with default signal handling. Returns the process id,
+// or -1 with the error number in *error (EBADF for a negative descriptor
+// to inherit).
 int startChildProcess(const std::vector<std::string>& argv, const ChildProcessSetup& setup,
                       int* error);
 

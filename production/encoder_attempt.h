@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "production/encoder_command.h"
 #include "production/generation_settings.h"
@@ -26,6 +27,13 @@ struct EncoderAttempt {
     // The encoder's current folder: the one holding the logo's copy, or
     // empty for the program's own.
     std::string workingFolder() const { return logoCopy ? logoCopy->folder() : std::string(); }
+    // The files the encoder inherits: the video at kEncoderVideoFd, then
+    // the music, if any, at kEncoderMusicFd.
+    std::vector<int> inheritedFds() const {
+        std::vector<int> fds = {video->descriptor()};
+        if (settings->music.get() >= 0) fds.push_back(settings->music.get());
+        return fds;
+    }
 
     // Standard-input way: the encoder the video thread started, and the
     // read end of its standard error, which the runner drains and closes.

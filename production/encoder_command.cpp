@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "foundation/array_list.h"
-#include "foundation/file_path.h"
 #include "foundation/globals.h"
 #include "foundation/text.h"
+#include "platform/regular_file.h"
 #include "production/timing.h"
 
 namespace {
@@ -33,7 +33,7 @@ void appendOutput(ArgumentList& argv, int width, int height, const std::string& 
     append(argv, options.logo);
     append(argv, {"-pix_fmt", "yuv420p"});
     append(argv, options.bitrate);
-    append(argv, {"-v", "error", encoderFileArgument(options.output)});
+    append(argv, {"-v", "error", "-f", "mp4", encoderFileArgument(options.output)});
 }
 
 } // namespace
@@ -51,19 +51,27 @@ int logoMargin(int width) { return static_cast<int>(static_cast<double>(width) /
 
 std::string encoderFileArgument(const std::string& path) { return "file:" + path; }
 
-ArgumentList audioInputArguments(int musicIndex) {
+std::string inheritedFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+ArgumentList audioInputArguments(int musicIndex, FileDescriptor* music) {
+    music->reset();
     std::string path;
     {
         std::lock_guard<std::mutex> lock(musicPathListLock);
         if (!musicPathList || musicIndex < 1 || musicIndex >= musicPathList->count - 1) return {};
         path = static_cast<const char*>(arraylist_get(musicPathList, musicIndex));
     }
-    if (path.empty() || !fileExists(path.c_str())) return {};
+    if (path.empty()) return {};
+    // The encoder reads the file checked here: a FIFO put at the name since
+    // would block it.
+    music->reset(openRegularFile(path.c_str()));
+    if (music->get() < 0) return {};
     ArgumentList audio;
     // Music the program lists as MP3 is read as MP3: a downloaded file must
     // not make the encoder pick another reader by its content.
     if (str_ends_with_nocase(path.c_str(), ".mp3")) audio = {"-f", "mp3"};
-    append(audio, {"-i", encoderFileArgument(path), "-ac", "2", "-ar", "44100", "-ab", "128k"});
+    append(audio, {"-i", encoderFileArgument(inheritedFilePath(kEncoderMusicFd)), "-ac", "2", "-ar",
+                   "44100", "-ab", "128k"});
     return audio;
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/linked_list.h"
+#include "foundation/preferences.h"
 #include "foundation/text.h"
 #include "net/socket_connect.h"
 #include "platform/file_dialog.h"
@@ -56,6 +57,9 @@ void generateVideo() {
                             file))
         return;
     lastVideoFolder = folder;
+    // Remembered now, not only when the window closes: a start after this
+    // run is killed sweeps its temporary from there.
+    writeVideoFolder();
     if (!str_ends_with_nocase(file.c_str(), ".mp4")) file += ".mp4";
     outputVideoPath = file;
 

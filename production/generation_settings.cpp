@@ -13,7 +13,7 @@ std::shared_ptr<const GenerationSettings> takeGenerationSettings() {
     settings->render.framePixels = FramePixels::Yuv420p;
     settings->frameSink = frameSink;
     settings->renderWorkers = renderWorkerCount();
-    settings->options.audio = audioInputArguments(comboGetCurSel(IDC_MUSIC));
+    settings->options.audio = audioInputArguments(comboGetCurSel(IDC_MUSIC), &settings->music);
     settings->options.bitrate = bitrateArguments(mp4VideoBitrate, serviceBitrateKbps);
     settings->options.output = outputVideoPath;
     if (isChecked(IDC_LOGO_CHECK)) settings->logoPath = getControlText(IDC_LOGO_PATH);

@@ -127,6 +127,7 @@ void makeVideoByStandardInput(const std::shared_ptr<const GenerationSettings>& s
     setup.stdinFd = input[0];
     setup.stderrFd = errors[1];
     setup.workingFolder = attempt->workingFolder();
+    setup.inheritedFds = attempt->inheritedFds();
     int error = 0;
     int pid = startChildProcess(attempt->argv, setup, &error);
     close(input[0]);
@@ -182,14 +183,15 @@ void thread_make_video(std::shared_ptr<const GenerationSettings> settings) {
         options.logo = logoFilterArguments(logo->name(), settings->logoPosition, settings->render.width);
     }
 
-    // Each attempt writes a temporary of its own beside the chosen path.
+    // Each attempt writes a temporary of its own beside the chosen path,
+    // through the descriptor the encoder inherits.
     int error = 0;
     std::shared_ptr<PendingVideo> video = PendingVideo::make(settings->options.output, &error);
     if (!video) {
         refuseGeneration(videoNotSavedText(settings->options.output, error));
         return;
     }
-    options.output = video->temporaryPath();
+    options.output = inheritedFilePath(kEncoderVideoFd);
 
     if (!useAnonymousPipe.load() && makeVideoByNamedPipe(settings, options, logo, video)) return;
     makeVideoByStandardInput(settings, options, logo, video);

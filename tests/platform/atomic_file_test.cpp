@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,8 +33,10 @@ TEST(AtomicFile, TemporariesAreHiddenAndTakenByTheSweepOnceOld) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         const std::string target = folder.write(c.target, "the user's");
-        const std::string temporary = createTemporaryBeside(target, c.extension, 0600);
-        ASSERT_FALSE(temporary.empty()) << std::strerror(errno);
+        std::string temporary;
+        const int fd = createTemporaryBeside(target, c.extension, 0600, &temporary);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ::close(fd);
         const std::filesystem::path name = std::filesystem::path(temporary).filename();
         EXPECT_EQ(std::filesystem::path(temporary).parent_path(), folder.path());
         EXPECT_EQ(name.string()[0], '.');

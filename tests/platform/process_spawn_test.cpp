@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+#include "foundation/temp_folder.h"
+#include "platform/child_process.h"
 
 TEST(ProcessSpawn, StartsProgramWithArgumentsVerbatim) {
     std::string marker = std::filesystem::temp_directory_path() / ("tevrako-spawn-" + std::to_string(::getpid()));
@@ -49,4 +53,60 @@ TEST(ProcessSpawn, WatchedProgramReportsOnlyAnEarlyFailure) {
         EXPECT_EQ(*reported, c.failed ? 1 : 0);
     }
     EXPECT_FALSE(spawnWatched({"/nonexistent/tevrako-no-such-program"}, 100, [] {}));
+}
+
+// The chosen descriptors become the child's 3, 4, ... in the order given,
+// whatever their numbers here, and no other descriptor reaches it, not even
+// one held here without close-on-exec. The first files a test's process
+// opens lie among the child's 3 to 5, so handed over in reverse each goes
+// where another one still to be handed over lies. The child reads each file
+// again through /proc/self/fd, as the encoder does.
+TEST(ChildProcess, InheritsTheChosenDescriptorsInTheirPlacesAndNoOthers) {
+    TempFolder folder;
+    std::vector<int> files;
+    for (const char* name : {"1", "2", "3"}) {
+        files.push_back(::open(folder.write(name, name).c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(files.back(), 0);
+    }
+    const int stray = ::open(folder.write("stray", "").c_str(), O_RDONLY);
+    ASSERT_GE(stray, 0);
+    const struct {
+        std::vector<int> fds;
+        const char* output;
+    } cases[] = {
+        {{files[0], files[1], files[2]}, "123\n0 1 2 3 4 5 "},
+        {{files[2], files[1], files[0]}, "321\n0 1 2 3 4 5 "},
+        {{files[1]}, "2\n0 1 2 3 "},
+        {{}, "\n0 1 2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        int out[2];
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        ChildProcessSetup setup;
+        setup.stdoutFd = out[1];
+        setup.inheritedFds = c.fds;
+        int error = 0;
+        const int pid = startChildProcess(
+            {"/bin/sh", "-c",
+             "for n in 3 4 5; do [ -e /proc/$$/fd/$n ] && cat /proc/self/fd/$n; done; echo; "
+             "ls /proc/$$/fd | tr '\\n' ' '"},
+            setup, &error);
+        ::close(out[1]);
+        ASSERT_GT(pid, 0) << error;
+        std::string output;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        EXPECT_EQ(waitChildProcess(pid), 0);
+        EXPECT_EQ(output, c.output);
+    }
+    ChildProcessSetup closed;
+    closed.inheritedFds = {-1};
+    int error = 0;
+    EXPECT_EQ(startChildProcess({"/bin/true"}, closed, &error), -1);
+    EXPECT_EQ(error, EBADF);
+    for (int fd : files) ::close(fd);
+    ::close(stray);
 }

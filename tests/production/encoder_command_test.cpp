@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "foundation/array_list.h"
 #include "foundation/globals.h"
@@ -58,7 +60,7 @@ TEST(EncoderCommand, BothCommandLinesKeepTheirArgumentOrder) {
                                    "file:/m.mp3", "-ac", "2",
                                    "-ar", "44100", "-ab", "128k", "-s", "800x450", "-t",
                                    "00:00:06.000", "-pix_fmt", "yuv420p", "-b:v", "2048k",
-                                   "-bufsize", "4096k", "-v", "error", "file:/out/a b.mp4"}));
+                                   "-bufsize", "4096k", "-v", "error", "-f", "mp4", "file:/out/a b.mp4"}));
     ArgumentList piped = standardInputCommandLine("/p/tool/ffmpeg", 800, 450, "00:00:06.000", {});
     EXPECT_EQ(std::vector<std::string>(piped.begin() + 1, piped.begin() + 12),
               (ArgumentList{"-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "800x450", "-r",
@@ -70,28 +72,55 @@ TEST(EncoderCommand, BothCommandLinesKeepTheirArgumentOrder) {
 
 class EncoderAudio : public ProductionTest {};
 
-TEST_F(EncoderAudio, OnlyAnExistingMusicFileOfAListedEntryIsAdded) {
+// The music is opened once, as a regular file, and the encoder is told to
+// read that very file through the descriptor it inherits; a FIFO or a folder
+// listed as a song is passed over without waiting for a writer.
+TEST_F(EncoderAudio, OnlyARegularMusicFileOfAListedEntryIsOpenedForTheEncoder) {
     setUpOutputControls(10, 14, 0);
     std::string music = folder / "音乐 \"a\".mp3";
     folder.write("音乐 \"a\".mp3", "ID3");
+    ASSERT_EQ(mkfifo((folder / "fifo.mp3").c_str(), 0600), 0);
     {
         std::lock_guard<std::mutex> hold(musicPathListLock);
         arraylist_insert(musicPathList, 1, heapCopy(music.c_str()));
         arraylist_insert(musicPathList, 2, heapCopy((folder / "deleted.mp3").c_str()));
         arraylist_insert(musicPathList, 3, heapCopy(folder.write("LOUD.MP3", "ID3").c_str()));
         arraylist_insert(musicPathList, 4, heapCopy(folder.write("song.wav", "RIFF").c_str()));
+        arraylist_insert(musicPathList, 5, heapCopy((folder / "fifo.mp3").c_str()));
+        arraylist_insert(musicPathList, 6, heapCopy(folder.folder("folder.mp3").c_str()));
     }
-    EXPECT_TRUE(audioInputArguments(0).empty());
-    EXPECT_EQ(audioInputArguments(1),
-              (ArgumentList{"-f", "mp3", "-i", "file:" + music, "-ac", "2", "-ar", "44100", "-ab", "128k"}));
-    EXPECT_TRUE(audioInputArguments(2).empty()) << "a deleted file";
-    EXPECT_EQ(audioInputArguments(3),
-              (ArgumentList{"-f", "mp3", "-i", "file:" + folder / "LOUD.MP3", "-ac", "2", "-ar", "44100", "-ab", "128k"}));
-    EXPECT_EQ(audioInputArguments(4),
-              (ArgumentList{"-i", "file:" + folder / "song.wav", "-ac", "2", "-ar", "44100", "-ab", "128k"}))
-        << "a file not listed as MP3 keeps the encoder's choice";
-    EXPECT_TRUE(audioInputArguments(5).empty()) << "the local-file item";
-    EXPECT_TRUE(audioInputArguments(9).empty());
+    const ArgumentList mp3 = {"-f", "mp3", "-i", "file:/proc/self/fd/4", "-ac", "2", "-ar", "44100", "-ab", "128k"};
+    const ArgumentList other(mp3.begin() + 2, mp3.end());
+    const struct {
+        int entry;
+        const char* why;
+        ArgumentList arguments;
+        std::string file;  // the file held open for them
+    } cases[] = {
+        {0, "no music", {}, ""},
+        {1, "a song", mp3, music},
+        {2, "a deleted file", {}, ""},
+        {3, "named MP3 in capitals", mp3, folder / "LOUD.MP3"},
+        {4, "a file not listed as MP3 keeps the encoder's choice", other, folder / "song.wav"},
+        {5, "a FIFO", {}, ""},
+        {6, "a folder", {}, ""},
+        {7, "the local-file item", {}, ""},
+        {9, "past the list", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FileDescriptor held(::open("/dev/null", O_RDONLY | O_CLOEXEC));  // an earlier one, let go
+        EXPECT_EQ(audioInputArguments(c.entry, &held), c.arguments);
+        if (c.file.empty()) {
+            EXPECT_EQ(held.get(), -1);
+            continue;
+        }
+        struct stat opened {}, named {};
+        ASSERT_EQ(fstat(held.get(), &opened), 0);
+        ASSERT_EQ(stat(c.file.c_str(), &named), 0);
+        EXPECT_EQ(opened.st_ino, named.st_ino);
+        EXPECT_EQ(fcntl(held.get(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "no other child inherits it";
+    }
 }
 
 class LogoCopies : public ProductionTest {};

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/array_list.h"
@@ -40,6 +42,8 @@ class EncoderPipeline : public ProductionTest {
 protected:
     void SetUp() override {
         ProductionTest::SetUp();
+        // A generation remembers its video folder in the preferences.
+        setenv("XDG_CONFIG_HOME", folder.folder("config").c_str(), 1);
         setUpOutputControls(1, 3, 0);  // 0.2 s pause
         ASSERT_TRUE(fileExists(ffmpegPath.c_str())) << "the build links tool/ffmpeg beside the tests";
     }
@@ -142,6 +146,28 @@ unsigned char* failingAtTheSixthFrame(MagickWand* frame, std::size_t* length, vo
     return getFramePixels(frame, static_cast<int>(MagickGetImageWidth(frame)),
                           static_cast<int>(MagickGetImageHeight(frame)), length, nullptr,
                           FramePixels::Yuv420p);
+}
+
+// The names in a folder, sorted; a link shows as "link to <target>".
+std::vector<std::string> namesIn(const std::string& place) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(place, error))
+        names.push_back(entry.is_symlink() ? "link to " + std::filesystem::read_symlink(entry.path()).string()
+                                           : entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names in the watched folder when an outcome is told: the attempt
+// telling it still holds its video then, so a temporary it failed to
+// remove has not yet gone with it.
+std::string watchedPlace;
+std::vector<std::string> namesAtOutcome;
+const ProgressWindowHandler* recorder = nullptr;
+void watchOutcome(unsigned message) {
+    namesAtOutcome = namesIn(watchedPlace);
+    recorder->message(message);
 }
 
 }  // namespace
@@ -348,16 +374,39 @@ TEST_F(EncoderPipeline, NamesWithSpacesQuotesChineseAndShellSyntax) {
     EXPECT_FALSE(fileExists((workFolder + "/pwned").c_str()));
 }
 
-// The video is written beside its name and takes it only when the encoder
-// ended well and the user did not stop: otherwise a file that was there
-// stays as it was, and no part of the video is left anywhere.
+// The video is written beside its name, into the file the program made and
+// holds, and takes the name only when the encoder ended well and the user
+// did not stop: otherwise a file that was there stays as it was, and no
+// part of the video is left anywhere, already when the outcome is told. A
+// name that cannot take a video is refused before the encoder runs; a
+// temporary whose name another account has pointed elsewhere (a folder
+// open to all, no sticky bit) neither writes there nor takes the name. A
+// video takes the permissions of the file it replaces.
 TEST_F(EncoderPipeline, AVideoTakesItsNameOnlyWhenFinished) {
     addThreePictures();
     const std::string encoder = "exec /usr/bin/ffmpeg \"$@\"";
-    // Writes into its output (the last argument) before it fails.
-    const std::string writesThenFails =
-        "for a; do output=\"${a#file:}\"; done\necho partial > \"$output\"\necho boom >&2\nexit 1";
-    enum class Before { OldFile, Folder, NoFolder };
+    // The file the encoder writes (the last argument), by its name.
+    const std::string findOutput = "for a; do output=\"${a#file:}\"; done\n"
+                                   "temporary=$(readlink -f \"$output\")\n";
+    // Writes into its output before it fails.
+    const std::string writesThenFails = findOutput + "echo partial > \"$output\"\necho boom >&2\nexit 1";
+    // Where the chosen name cannot take a video, the encoder must not run.
+    const std::string mustNotRun = "echo the encoder ran >&2\nexit 1";
+    const std::string folderTakesTheName =
+        findOutput + "mkdir \"$(dirname \"$temporary\")/video.mp4\"\n" + encoder;
+    // Another account replaces the temporary by a link to a private file of
+    // the user's elsewhere, just before the encoder opens its output.
+    const std::string privateFile = folder.write("private", "the user's private file");
+    ASSERT_EQ(chmod(privateFile.c_str(), 0600), 0);
+    const std::string plantsLink =
+        findOutput + "rm \"$temporary\" && ln -s '" + privateFile + "' \"$temporary\"\n" + encoder;
+    const mode_t umaskBits = umask(0);
+    umask(umaskBits);
+    // The temporary's mode while the encoder writes it: this user's alone.
+    const std::string modeSeen = folder / "mode while made";
+    const std::string recordsMode = findOutput + "stat -c %a \"$temporary\" > '" + modeSeen + "'\n" + encoder;
+
+    enum class Before { OldFile, Nothing, Folder, Fifo, NoFolder };
     const struct {
         const char* name;
         std::string script;
@@ -367,34 +416,63 @@ TEST_F(EncoderPipeline, AVideoTakesItsNameOnlyWhenFinished) {
         const char* box;  // the start of the one box shown, or null
         bool video;       // the new video under the name
         bool frameFails = false;  // the sixth frame cannot be made
+        int reason = 0;           // the error the box names after the name
+        mode_t mode = 0644;       // the older video's
+        bool planted = false;     // a link stands at the temporary's name
     } cases[] = {
-        {"finished", encoder, -1, Before::OldFile, WM_ENCODE_DONE, nullptr, true},
+        {"finished", recordsMode, -1, Before::OldFile, WM_ENCODE_DONE, nullptr, true, false, 0, 0640},
         {"stopped", encoder, 2, Before::OldFile, WM_ENCODE_STOPPED, nullptr, false},
         {"failed", writesThenFails, -1, Before::OldFile, WM_ENCODE_FAILED, "生成视频时发生错误：\n\nboom", false},
         {"FIFO failed, standard input finished",
          "case \"$*\" in *pipe:0*) " + encoder + ";; esac\n" + writesThenFails, -1, Before::OldFile,
-         WM_ENCODE_DONE, nullptr, true},
-        {"name taken by a folder", encoder, -1, Before::Folder, WM_ENCODE_FAILED, "无法保存视频文件：", false},
-        {"folder missing", encoder, -1, Before::NoFolder, WM_ENCODE_FAILED, "无法保存视频文件：", false},
+         WM_ENCODE_DONE, nullptr, true, false, 0, 0600},
+        {"a new name", recordsMode, -1, Before::Nothing, WM_ENCODE_DONE, nullptr, true},
+        {"name taken by a folder", mustNotRun, -1, Before::Folder, WM_ENCODE_FAILED, "无法保存视频文件：", false,
+         false, EISDIR},
+        {"name taken by a FIFO", mustNotRun, -1, Before::Fifo, WM_ENCODE_FAILED, "无法保存视频文件：", false, false,
+         EEXIST},
+        {"a folder takes the name during the run", folderTakesTheName, -1, Before::Nothing, WM_ENCODE_FAILED,
+         "无法保存视频文件：", false, false, EISDIR},
+        {"temporary replaced by a link", plantsLink, -1, Before::OldFile, WM_ENCODE_FAILED, "无法保存视频文件：",
+         false, false, EEXIST, 0644, true},
+        {"folder missing", encoder, -1, Before::NoFolder, WM_ENCODE_FAILED, "无法保存视频文件：", false, false,
+         ENOENT},
         {"a frame cannot be made", encoder, -1, Before::OldFile, WM_ENCODE_FAILED,
          "生成视频时发生错误，可能是电脑当前可用内存不足造成的。", false, true},
     };
+    recorder = setProgressWindowHandler(nullptr);
+    const ProgressWindowHandler watching = {recorder->start, recorder->update, watchOutcome};
+    setProgressWindowHandler(&watching);
     std::size_t runs = 0, boxes = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string place = folder.folder(c.name);
+        ASSERT_EQ(chmod(place.c_str(), c.planted ? 0777 : 0755), 0);
         const std::string output = place + (c.before == Before::NoFolder ? "/missing" : "") + "/video.mp4";
-        if (c.before == Before::OldFile) folder.write(std::string(c.name) + "/video.mp4", "an older video");
+        if (c.before == Before::OldFile) {
+            folder.write(std::string(c.name) + "/video.mp4", "an older video");
+            ASSERT_EQ(chmod(output.c_str(), c.mode), 0);
+        }
         if (c.before == Before::Folder) folder.folder(std::string(c.name) + "/video.mp4");
+        if (c.before == Before::Fifo) {
+            ASSERT_EQ(mkfifo(output.c_str(), 0644), 0);
+        }
         useAnonymousPipe = 0;
         ffmpegPath = writeScript(folder, "ffmpeg", c.script);
         stopAtPicture(c.stopAt);
         answerSaveDialog(output);
+        watchedPlace = place;
+        std::filesystem::remove(modeSeen);
         const std::size_t updates = recorded().updates.size();
         framesMade = 0;
         FrameEncoder saved = setFrameEncoder(c.frameFails ? failingAtTheSixthFrame : nullptr);
         generateAndWait();
         setFrameEncoder(saved);
+        EXPECT_TRUE(readTextFile(privateFile) == "the user's private file")
+            << "written: " << readTextFile(privateFile).substr(0, 16);
+        if (c.script == recordsMode) {
+            EXPECT_EQ(readTextFile(modeSeen), "600\n");
+        }
         if (c.stopAt > 0) {  // the run ended before the next picture
             const std::vector<int> all = recorded().updates;
             EXPECT_EQ(std::vector<int>(all.begin() + updates, all.end()), (std::vector<int>{1, 2}));
@@ -404,18 +482,51 @@ TEST_F(EncoderPipeline, AVideoTakesItsNameOnlyWhenFinished) {
         EXPECT_EQ(outcome().back(), c.outcome);
         auto shown = recorded().boxes;
         ASSERT_EQ(shown.size(), boxes + (c.box ? 1 : 0));
-        if (c.box) EXPECT_EQ(shown.back().text.rfind(c.box, 0), 0u) << shown.back().text;
+        if (c.box) {
+            const std::string start =
+                c.reason ? std::string(c.box) + "\n\n" + output + "\n" + std::strerror(c.reason) : c.box;
+            EXPECT_EQ(shown.back().text.rfind(start, 0), 0u) << shown.back().text;
+        }
         boxes = shown.size();
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(place))
-            names.push_back(entry.path().filename());
-        EXPECT_EQ(names, c.before == Before::NoFolder ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{"video.mp4"});
-        if (c.video) expectVideo(output, getTotalFrames());
-        else if (c.before == Before::OldFile) EXPECT_TRUE(readTextFile(output) == "an older video")
-            << readTextFile(output).substr(0, 16);
-        else if (c.before == Before::Folder) EXPECT_TRUE(std::filesystem::is_empty(output));
+        if (c.planted) names.push_back("link to " + privateFile);
+        if (c.before != Before::NoFolder) names.push_back("video.mp4");
+        EXPECT_EQ(namesAtOutcome, names);
+        EXPECT_EQ(namesIn(place), names);
+        struct stat info {};
+        const bool there = lstat(output.c_str(), &info) == 0;
+        if (c.video) {
+            expectVideo(output, getTotalFrames());
+            EXPECT_EQ(info.st_mode & 0777, c.before == Before::OldFile ? c.mode : 0666 & ~umaskBits);
+        } else if (c.before == Before::OldFile) {
+            EXPECT_TRUE(readTextFile(output) == "an older video") << readTextFile(output).substr(0, 16);
+            EXPECT_EQ(info.st_mode & 0777, c.mode);
+        } else if (c.before == Before::Fifo) {
+            EXPECT_TRUE(there && S_ISFIFO(info.st_mode));
+        } else if (there) {
+            EXPECT_TRUE(S_ISDIR(info.st_mode) && std::filesystem::is_empty(output));
+        }
     }
+}
+
+// The encoder reads the song the program checked and holds open: the name
+// replaced by a FIFO since (here by the encoder's stand-in, just before the
+// real one starts) neither blocks it nor takes the song's place. Left to
+// open the name, the encoder would wait for a writer: it is given 20 s.
+TEST_F(EncoderPipeline, TheEncoderReadsTheSongThatWasChecked) {
+    addThreePictures();
+    const std::string song = folder / "song.mp3";
+    writeMusic(song, 5.0);
+    useMusic(song);
+    ffmpegPath = writeScript(folder, "ffmpeg",
+                             "if [ ! -p '" + song + "' ]; then mv '" + song + "' '" + song + ".checked'; mkfifo '" +
+                                 song + "'; fi\nexec timeout -s KILL 20 /usr/bin/ffmpeg \"$@\"");
+    answerSaveDialog(folder / "music.mp4");
+    generateAndWait();
+    EXPECT_EQ(outcome(), Outcome{WM_ENCODE_DONE});
+    EXPECT_EQ(useAnonymousPipe.load(), 0) << "made at the first attempt";
+    expectVideo(folder / "music.mp4", getTotalFrames());
+    expectMusicCut(folder / "music.mp4");
 }
 
 TEST_F(EncoderPipeline, ChangesMadeDuringARunDoNotReachIt) {

@@ -5,7 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdlib>
+
 #include "foundation/globals.h"
+#include "foundation/preferences.h"
+#include "foundation/registry.h"
 #include "main_window_support.h"
 #include "platform/command_ids.h"
 #include "platform/message_box.h"
@@ -23,6 +27,15 @@ using main_window_test::whenModal;
 
 class MainWindowGenerate : public MainWindowTest {
 protected:
+    // The preferences a generation writes go to the test's own store.
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", folder.folder("config").c_str(), 1);
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
     void chooseSize(const char* width, const char* height) {
         whenModal("CustomVideoSizeDialog", [=](QWidget* modal) {
             auto* dialog = static_cast<CustomVideoSizeDialog*>(modal);
@@ -46,12 +59,21 @@ TEST_F(MainWindowGenerate, TwoPicturesBecomeAVideoOfTheCountedLength) {
     chooseSize("256", "256");
     ASSERT_EQ(videoWidth, 256);
     const int frames = getTotalFrames();
-    const std::string video = folder / "视频 1.mp4";
+    const std::string videos = folder.folder("新的文件夹");
+    const std::string video = videos + "/视频 1.mp4";
     answerSaveFile(video);
     boxes.answer(IDNO);
 
     click(IDM_MAKE_VIDEO);
     waitForVideoThreads();
+
+    // The folder chosen is remembered while the window is still open, so a
+    // start after a run killed in it sweeps what the run left there.
+    char stored[4096] = "";
+    unsigned size = sizeof stored;
+    ASSERT_TRUE(read_registry_string(HKEY_CURRENT_USER, kPreferenceKey, "file_dlg_choose_save_video", stored,
+                                     &size));
+    EXPECT_EQ(std::string(stored), videos);
 
     EXPECT_TRUE(asked("视频文件已生成，是否要查看该视频？"));
     main_window_test::VideoFacts facts = probeVideo(video);
