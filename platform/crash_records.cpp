@@ -5,6 +5,7 @@
 #include "platform/regular_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -72,7 +73,10 @@ std::vector<CrashRecord> takeCrashRecords(const std::string& folder) {
         if (renameat(folderFd, name.c_str(), folderFd, claimed.c_str()) != 0) continue;  // taken by another start
         std::string text;
         const bool read = readRecordAt(folderFd, claimed, text);
-        unlinkat(folderFd, claimed.c_str(), 0);
+        // A folder of that name goes too, with what it holds: nothing but
+        // the handler's records is kept there.
+        if (unlinkat(folderFd, claimed.c_str(), 0) != 0 && errno == EISDIR)
+            removeFolderTreeAt(folderFd, claimed.c_str());
         CrashRecord record;
         if (read && parseRecord(text, record)) records.push_back(record);
     }

@@ -30,8 +30,8 @@ std::string crashRecordFolder();
 // in name order. A record is claimed by renaming it first, so when two
 // starts run at once each record is taken by exactly one of them.
 // Only regular files of this user's, at most kCrashRecordMaxBytes long,
-// are read; the others are removed and left out, unread. A folder the
-// handler would refuse (missing, a link, another user's) gives none and
-// is left as it is; one of the user's that others may reach is made
-// private first.
+// are read; the others (folders with all they hold, links themselves)
+// are removed and left out, unread. A folder the handler would refuse
+// (missing, a link, another user's) gives none and is left as it is; one
+// of the user's that others may reach is made private first.
 std::vector<CrashRecord> takeCrashRecords(const std::string& folder);

@@ -14,5 +14,9 @@
 // $XDG_DATA_HOME/Tevrako, or subfolder (one name) inside it: made (mode
 // 0700) when missing, closed to others when it is the user's own but open
 // to them. Empty when it, or the data folder itself, is a link, another
-// user's, not a folder, cannot be made or cannot be written.
+// user's, not a folder, cannot be made or cannot be written, and when
+// another account can change names in $XDG_DATA_HOME itself (a link there
+// is followed): that folder must be the user's or root's and written by
+// nobody else, unless it is sticky (as /tmp) or only the user's own
+// private group (gid = uid) may write in it.
 std::string privateDataFolder(const std::string& subfolder = {});

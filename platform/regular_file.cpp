@@ -26,22 +26,38 @@ RegularFileError openFailure(int openErrno) {
     }
 }
 
-// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-// Once the descriptor is known to be a regular file the flag is cleared, so
-// reads behave as on any file.
+// Refuses with errno and error set; -1 for the caller to return.
+int refuse(RegularFileError* error, RegularFileError failure, int reason) {
+    report(error, failure);
+    errno = reason;
+    return -1;
+}
+
+// The name is looked at before it is opened: opening a device runs its
+// driver (a watchdog armed, a tape rewound), a socket does not open at all.
+// O_NONBLOCK: a FIFO swapped in after the look would otherwise block the
+// open until a writer came; the descriptor is checked again for that, and
+// once it is known to be a regular file the flag is cleared, so reads
+// behave as on any file.
 int openChecked(int folderFd, const char* name, FollowLinks follow, RegularFileError* error) {
-    report(error, RegularFileError::Missing);
-    if (!name || !*name) return -1;
+    if (!name || !*name) return refuse(error, RegularFileError::Missing, ENOENT);
+    struct stat status {};
+    if (::fstatat(folderFd, name, &status, follow == FollowLinks::No ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+        const int reason = errno;
+        return refuse(error, openFailure(reason), reason);
+    }
+    if (S_ISLNK(status.st_mode)) return refuse(error, RegularFileError::Missing, ELOOP);  // as O_NOFOLLOW says
+    if (!S_ISREG(status.st_mode)) return refuse(error, RegularFileError::NotRegular, EINVAL);
+
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (follow == FollowLinks::No) flags |= O_NOFOLLOW;
     int fd;
     do fd = ::openat(folderFd, name, flags);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        report(error, openFailure(errno));
-        return -1;
+        const RegularFileError failure = openFailure(errno);
+        return refuse(error, failure, failure == RegularFileError::NotRegular ? EINVAL : errno);
     }
-    struct stat status {};
     RegularFileError failure = RegularFileError::None;
     if (::fstat(fd, &status) != 0)
         failure = RegularFileError::Unreadable;
@@ -51,10 +67,8 @@ int openChecked(int folderFd, const char* name, FollowLinks follow, RegularFileE
         failure = RegularFileError::Unreadable;
     if (failure != RegularFileError::None) {
         int reason = failure == RegularFileError::NotRegular ? EINVAL : errno;
-        report(error, failure);
         ::close(fd);
-        errno = reason;
-        return -1;
+        return refuse(error, failure, reason);
     }
     report(error, RegularFileError::None);
     return fd;

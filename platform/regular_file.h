@@ -1,9 +1,11 @@
 // Opening files that come from outside the program. A path a user or
 // another program hands over can name anything: a FIFO blocks whoever opens
 // or reads it until a writer comes, a device such as /dev/zero never ends,
-// a folder cannot be read as a file. So such a path is opened without
-// blocking, checked on the opened descriptor to be a regular file, and only
-// then read, never more than the caller can use.
+// a folder cannot be read as a file, and merely opening a device runs its
+// driver. So such a path is opened only once it is seen to name a regular
+// file, then without blocking, checked again on the opened descriptor (in
+// case the name was swapped meanwhile), and only then read, never more
+// than the caller can use.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,8 @@ enum class FollowLinks { Yes, No };
 // for reading in blocking mode, once it is known to be a regular file.
 // With FollowLinks::No a link at the last part is refused as Missing.
 // -1 on failure, with error (when given) saying why and errno set (EINVAL
-// for a path that is not a regular file). The caller closes the
-// descriptor.
+// for a path that is not a regular file, which is then never opened;
+// ELOOP for a refused link). The caller closes the descriptor.
 int openRegularFile(const char* path, FollowLinks follow = FollowLinks::Yes,
                     RegularFileError* error = nullptr);
 int openRegularFileAt(int folderFd, const char* name, FollowLinks follow = FollowLinks::Yes,

@@ -207,8 +207,19 @@ TEST_F(Startup, TemporaryFilesOfWritesCutShortAreRemovedOnlyWhenOursAndOld) {
         {videos + "/主图 1.mp4", true, false},
         // Near misses of the pattern.
         {config + "/preferences.tevrako-a1B2c3", true, false},
+        // A random part of five or seven, or with a character mkstemp never
+        // puts at any one of its six places.
         {config + "/.preferences.tevrako-a1B2c", true, false},
+        {config + "/.preferences.tevrako-a1B2c3d", true, false},
+        {config + "/.preferences.tevrako-_1B2c3", true, false},
+        {config + "/.preferences.tevrako-a.B2c3", true, false},
+        {config + "/.preferences.tevrako-a1 2c3", true, false},
         {config + "/.preferences.tevrako-a1B-c3", true, false},
+        {config + "/.preferences.tevrako-a1B2+3", true, false},
+        {config + "/.preferences.tevrako-a1B2c~", true, false},
+        {videos + "/.主图 1.mp4.tevrako-Vv12A.mp4", true, false},
+        {videos + "/.主图 1.mp4.tevrako-Vv12Abc.mp4", true, false},
+        {videos + "/.主图 1.mp4.tevrako-Vv12A-.mp4", true, false},
         {config + "/.preferences.tevrako_a1B2c3", true, false},
         {sz + "/.notes.txt.tevrako-x1y2z3", true, false},
         {videos + "/.主图 1.mp4.tevrako-Vv12Ab", true, false},

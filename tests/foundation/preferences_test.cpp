@@ -91,28 +91,54 @@ TEST_F(Preferences, StoredValuesAreReadAndVanishedFoldersFallBack) {
 }
 
 // Without a writable program folder videos are saved under the data
-// folder, which is used only when it is the user's alone.
+// folder, which is used only when it is the user's alone, in a data home
+// where no other account can rename it away and put a link in its place.
+// The tests run as root: the user is root, another account a chown.
 TEST_F(Preferences, TheDataFolderTakesVideosOnlyWhenItIsTheUsersAlone) {
     programFolder = home.write("file") + "/program";  // no folder can be made under a file
     const std::string elsewhere = home.folder("elsewhere");
     home.folder("linked");
     ASSERT_EQ(symlink(elsewhere.c_str(), (home / "linked/Tevrako").c_str()), 0);
+    const uid_t user = geteuid();
+    const uid_t other = user + 4321;
     const struct {
         const char* dataHome;
-        std::string chosen;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;  // of a data home made here; 0: as it is
+        bool used;
     } cases[] = {
-        {"data", home / "data/Tevrako/我的主图视频"},
-        {"linked", ""},
+        {"data", user, getegid(), 0, true},
+        {"linked", user, getegid(), 0, false},
+        {"the user's, as ~/.local/share", user, getegid(), 0755, true},
+        {"the user's, closed", user, getegid(), 0700, true},
+        {"the user's, written by the user's own group", user, user, 0775, true},
+        {"the user's, written by another group", user, other, 0775, false},
+        {"the user's, written by all", user, user, 0757, false},
+        {"written by all, sticky", user, user, 01777, true},
+        {"written by all, not sticky", user, user, 0777, false},
+        {"another account's", other, other, 0755, false},
+        {"another account's, sticky", other, other, 01777, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataHome);
-        ::setenv("XDG_DATA_HOME", (home / c.dataHome).c_str(), 1);
+        const std::string dataHome = home / c.dataHome;
+        if (c.mode && (c.owner != user || c.group != getegid()) && user != 0) continue;  // root gives away
+        if (c.mode) {
+            home.folder(c.dataHome);
+            ASSERT_EQ(chown(dataHome.c_str(), c.owner, c.group), 0);
+            ASSERT_EQ(chmod(dataHome.c_str(), c.mode), 0);
+        }
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
         const std::string folder = defaultVideoFolder();
-        EXPECT_EQ(folder, c.chosen);
+        EXPECT_EQ(folder, c.used ? dataHome + "/Tevrako/我的主图视频" : "");
         struct stat info {};
-        if (!folder.empty() && lstat(folder.c_str(), &info) == 0) {
+        if (c.used) {
+            ASSERT_EQ(lstat(folder.c_str(), &info), 0);
             EXPECT_TRUE(S_ISDIR(info.st_mode));
             EXPECT_EQ(info.st_mode & 0777, 0700u);
+        } else if (c.mode) {
+            EXPECT_TRUE(std::filesystem::is_empty(dataHome)) << "nothing is made in a data home passed over";
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));

@@ -97,7 +97,8 @@ TEST(CrashHandler, LibrariesCannotReplaceItOnceLocked) {
 
 // Only what the handler could have written is read: this user's regular
 // file of a record's length at most. Nothing blocks (a FIFO), nothing is
-// read without end (/dev/zero), and every record name is cleared away.
+// read without end (/dev/zero), and every record name is cleared away,
+// folders too.
 TEST(CrashRecords, OnlyReadableRecordsAreTakenAndEveryRecordIsRemoved) {
     TempFolder folder;
     const std::string crashes = folder.folder("crashes");
@@ -116,6 +117,15 @@ TEST(CrashRecords, OnlyReadableRecordsAreTakenAndEveryRecordIsRemoved) {
     ASSERT_EQ(symlink("/dev/zero", (crashes + "/crash-630.record").c_str()), 0);
     const std::string outside = folder.write("outside", "signal=4\n");
     ASSERT_EQ(symlink(outside.c_str(), (crashes + "/crash-640.record").c_str()), 0);
+    folder.folder("crashes/crash-660.record");  // an empty folder
+    // One with content goes with all of it, no link in it followed.
+    folder.folder("away");
+    folder.folder("crashes/crash-670.record/deeper");
+    const std::string away = folder.write("away/kept", "signal=3\n");
+    folder.write("crashes/crash-670.record/crash-1.record", "signal=2\n");
+    folder.write("crashes/crash-670.record/deeper/crash-2.record", "signal=2\n");
+    ASSERT_EQ(symlink((folder / "away").c_str(), (crashes + "/crash-670.record/deeper/away").c_str()), 0);
+    ASSERT_EQ(symlink(away.c_str(), (crashes + "/crash-670.record/kept").c_str()), 0);
     const std::string theirs = folder.write("crashes/crash-650.record", "signal=5\n");
     if (geteuid() == 0) {
         ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);  // only root can give a file away
@@ -133,6 +143,7 @@ TEST(CrashRecords, OnlyReadableRecordsAreTakenAndEveryRecordIsRemoved) {
     EXPECT_EQ(records[2].instruction, UINTPTR_MAX);
     EXPECT_EQ(namesIn(crashes), (std::set<std::string>{"crash-500.tmp", "notes.txt"}));
     EXPECT_EQ(readTextFile(outside), "signal=4\n");
+    EXPECT_EQ(readTextFile(away), "signal=3\n");
 
     EXPECT_TRUE(takeCrashRecords(folder / "missing").empty());
 }
