@@ -30,6 +30,19 @@ int openPrivateFolder(const std::string& folder, bool create) {
     return -1;
 }
 
+int openShippedFolder(const std::string& folder) {
+    int fd = openPrivateFolder(folder, false);
+    if (fd >= 0 || folder.empty()) return fd;
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0 &&
+        (info.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return fd;
+    close(fd);
+    return -1;
+}
+
 bool ensureWritablePrivateFolder(const std::string& folder) {
     int fd = openPrivateFolder(folder, true);
     if (fd < 0) return false;

@@ -18,6 +18,12 @@
 // belongs to another user. The caller closes the descriptor.
 int openPrivateFolder(const std::string& folder, bool create);
 
+// Opens folder, never through a link at its last part, for reading what
+// the program ships in it: a folder that passes openPrivateFolder, or one
+// of root's that nobody else may write in (an installed program's). -1
+// otherwise. The caller closes the descriptor.
+int openShippedFolder(const std::string& folder);
+
 // Whether folder, made (mode 0700) when missing, passes openPrivateFolder's
 // rule and this user can write in it: the test for a folder the program
 // keeps its own files in.

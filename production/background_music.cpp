@@ -44,11 +44,11 @@ void appendMusicFiles(ArrayList* paths, const std::string& listed, const std::st
 }
 
 // The songs of the program folder's own "mp3", only when that folder is
-// under the music folder's rule (platform/private_folder.h): in a program
-// folder others may write, one another account made, or a link, would put
-// its songs in the user's list.
+// the user's own or an installed one of root's (platform/private_folder.h):
+// in a program folder others may write, one another account made, or a
+// link, would put its songs in the user's list.
 void appendShippedMusic(ArrayList* paths, const std::string& folder) {
-    const int fd = openPrivateFolder(folder, false);
+    const int fd = openShippedFolder(folder);
     if (fd < 0) return;
     // Read through the descriptor, so the folder listed is the one checked.
     appendMusicFiles(paths, "/proc/self/fd/" + std::to_string(fd), folder);

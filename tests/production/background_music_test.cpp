@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "foundation/array_list.h"
 #include "platform/command_ids.h"
+#include "platform/private_folder.h"
 #include "platform/status_bar.h"
 #include "platform/window_controls.h"
 #include "production/timing.h"
@@ -132,6 +135,57 @@ TEST_F(MusicTest, ShippedSongsAreListedOnlyFromTheUsersOwnFolder) {
             EXPECT_EQ(info.st_mode & 0777, 0777u) << "theirs is left as it is";
         }
     }
+}
+
+// An installed program's songs lie in a folder of root's that the user
+// cannot write: they are read as they are. Any other account's folder, one
+// others may write in, or a link is not. Seen from an account that is not
+// root, in a child process that gives up root.
+TEST(ShippedFolder, IsReadWhenItIsTheUsersOrAnInstalledOneOfRoots) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can act as two accounts";
+    constexpr uid_t kUser = 65534, kOther = 65533;
+    char base[] = "/tmp/shipped-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    ASSERT_EQ(chmod(base, 0755), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool link;
+        bool read;
+    } cases[] = {
+        {"root's, closed to others", 0, 0755, false, true},
+        {"root's, group may write", 0, 0775, false, false},
+        {"root's, others may write", 0, 0757, false, false},
+        {"root's, sticky and open to all", 0, 01777, false, false},
+        {"the user's own", kUser, 0755, false, true},
+        {"another account's, closed to others", kOther, 0755, false, false},
+        {"a link to root's", 0, 0755, true, false},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string real = std::string(base) + "/real" + std::to_string(i);
+        ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+        ASSERT_EQ(chown(real.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(chmod(real.c_str(), c.mode), 0);
+        std::string folder = real;
+        if (c.link) {
+            folder = std::string(base) + "/link" + std::to_string(i);
+            ASSERT_EQ(symlink(real.c_str(), folder.c_str()), 0);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0) _exit(2);
+            _exit(openShippedFolder(folder) >= 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.read ? 0 : 1);
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(MusicTest, MissingMusicFolderLeavesTheTwoFixedEntries) {
