@@ -47,7 +47,7 @@ public:
     const std::string& failure() const { return failureText; }
 
 private:
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point deadline;  // on the clock socketWatchTimeAheadMs moves
     std::chrono::steady_clock::time_point nextCheck;
     std::chrono::milliseconds limit;
     KeepGoingCheck keepGoing;
