@@ -386,7 +386,7 @@ Exchange exchangeOnce(const char* urlText, const HttpUrl& url, const char* cooki
         } else if ((statusIs(x.header, "301") || statusIs(x.header, "302")) && !header.location.empty()) {
             // The redirect's own body is dropped; its connection is reusable
             // only when that body came whole with the head.
-            bool reusable = keepAlive && !str_equals_nocase(header.connection, "close") && !header.isChunked &&
+            bool reusable = keepAlive && !header.closesConnection && !header.isChunked &&
                             header.contentLength != -1 && in.held() == static_cast<size_t>(header.contentLength);
             if (reusable) {
                 http_connection_release(&connection, url);
@@ -412,7 +412,7 @@ Exchange exchangeOnce(const char* urlText, const HttpUrl& url, const char* cooki
     }
     // Bytes after the body would be read as the next reply: such a
     // connection is not kept.
-    if (keepAlive && !str_equals_nocase(header.connection, "close") && in.held() == 0) {
+    if (keepAlive && !header.closesConnection && in.held() == 0) {
         http_connection_release(&connection, url);
     } else {
         http_connection_close(&connection);

@@ -56,6 +56,16 @@ std::string resolveLocation(const std::string& base, const std::string& value) {
     return base.substr(0, base.rfind('/') + 1) + value;
 }
 
+// Whether a Connection value lists the token "close".
+bool listsClose(const char* value) {
+    std::string list = value;
+    char* cursor = list.data();
+    while (char* token = str_sep(&cursor, ",")) {
+        if (str_equals_nocase(trim(token), "close")) return true;
+    }
+    return false;
+}
+
 bool takeField(const std::string& line, const char* name, const char** value) {
     if (!str_starts_with_nocase(line.c_str(), name)) return false;
     *value = line.c_str() + std::strlen(name);
@@ -83,8 +93,8 @@ void http_parse_header(const char* requestUrl, const char* head, HttpHeader* hea
             header->isChunked = 1;
         } else if (takeField(line, "Location: ", &value)) {
             header->location = resolveLocation(base, value);
-        } else if (takeField(line, "Connection: ", &value)) {
-            copyCut(header->connection, value, std::strlen(value));
+        } else if (takeField(line, "Connection:", &value)) {
+            header->closesConnection = header->closesConnection || listsClose(value);
         } else if (takeField(line, "Content-Encoding: ", &value)) {
             copyCut(header->contentEncoding, value, std::strlen(value));
         } else if (takeField(line, "Content-Type: ", &value)) {

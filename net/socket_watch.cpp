@@ -14,12 +14,18 @@ constexpr std::chrono::milliseconds kCheckInterval{100};
 
 thread_local SocketWatch* currentWatch = nullptr;
 
+// The clock the limits are read against.
+Clock::time_point limitClockNow() {
+    return Clock::now() + std::chrono::milliseconds(socketWatchTimeAheadMs.load());
+}
+
 } // namespace
 
 std::atomic<bool> networkEnding{false};
+std::atomic<long long> socketWatchTimeAheadMs{0};
 
 SocketWatch::SocketWatch(std::chrono::milliseconds limit, KeepGoingCheck keepGoing)
-    : deadline(Clock::now() + limit), nextCheck(Clock::now() + kCheckInterval), limit(limit), keepGoing(keepGoing),
+    : deadline(limitClockNow() + limit), nextCheck(Clock::now() + kCheckInterval), limit(limit), keepGoing(keepGoing),
       outer(currentWatch) {
     currentWatch = this;
 }
@@ -33,7 +39,7 @@ bool SocketWatch::allowsWaiting() {
         return false;
     }
     Clock::time_point now = Clock::now();
-    if (now >= deadline) {
+    if (limitClockNow() >= deadline) {
         long long seconds = (limit.count() + 999) / 1000;
         failureText = formatText("下载时间超过了 %lld 秒", seconds);
         return false;

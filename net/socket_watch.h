@@ -21,6 +21,12 @@
 // the program's end waits for is held by the network. Tests reset it.
 extern std::atomic<bool> networkEnding;
 
+// How far the clock the watches' limits are read against runs ahead of the
+// steady clock: 0. Tests move it on while a watch waits to pass its limit
+// without waiting for it; the watch notices at its next look, within a
+// tenth of a second. Watches begun later start from the moved clock.
+extern std::atomic<long long> socketWatchTimeAheadMs;
+
 using KeepGoingCheck = bool (*)();
 
 class SocketWatch {
@@ -41,7 +47,7 @@ public:
     const std::string& failure() const { return failureText; }
 
 private:
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point deadline;  // on the clock socketWatchTimeAheadMs moves
     std::chrono::steady_clock::time_point nextCheck;
     std::chrono::milliseconds limit;
     KeepGoingCheck keepGoing;

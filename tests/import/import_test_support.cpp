@@ -3,7 +3,6 @@
 #include "foundation/globals.h"
 #include "production/download_folder.h"
 #include "net/import/item_picture_loaders.h"
-#include "net/import/picture_download.h"
 #include "platform/info_window.h"
 #include "platform/load_item_commands.h"
 #include "platform/message_box.h"
@@ -67,7 +66,6 @@ std::string jpegBytes() {
 
 void ImportFixture::SetUp() {
     socketIoTimeoutMs = 5000;
-    pictureDownloadDeadlineMs = 60000;
     savedWorkFolder = workFolder;
     workFolder = folder.path();
     boxes().clear();
@@ -100,7 +98,6 @@ void ImportFixture::TearDown() {
     freePictureList();
     removeDownloadFolder();
     itemPictureLoader = loadItemPictures;
-    pictureDownloadDeadlineMs = 60000;
     workFolder = savedWorkFolder;
     ServiceGlobalsFixture::TearDown();
 }

@@ -1,6 +1,7 @@
 #include "net/import/item_picture_loaders.h"
 
 #include "import_test_support.h"
+#include "net/deadline_probe.h"
 #include "net/test_server.h"
 
 #include "foundation/globals.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -397,14 +399,13 @@ const LoadItemCommandsHandler userStops = {nullptr, nullptr, escapeDuringTheSlow
 TEST_F(ImportFixture, ASlowDownloadEndsByItsDeadlineOrWhenTheUserStops) {
     const struct {
         const char* name;
-        int deadlineMs;
         const LoadItemCommandsHandler* user;
         int pictures;
         int thirdFetched;
         bool deadlineLogged;
     } cases[] = {
-        {"the time runs out", 1000, nullptr, 2, 1, true},
-        {"the user stops", 60000, &userStops, 1, 0, false},
+        {"the time runs out", nullptr, 2, 1, true},
+        {"the user stops", &userStops, 1, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,10 +426,15 @@ TEST_F(ImportFixture, ASlowDownloadEndsByItsDeadlineOrWhenTheUserStops) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
-        pictureDownloadDeadlineMs = c.deadlineMs;
         if (c.user) setLoadItemCommandsHandler(c.user);
+        // A picture has a minute, found on a clock moved on instead of waited for.
+        std::optional<DeadlineProbe> probe;
+        if (!c.user) probe.emplace(std::chrono::minutes(1), slowBodyBegun);
         const std::string slowUrl = slow.url("/p/slow.jpg");
         downloadItemPictures({server.url("/p/1.jpg"), slowUrl, server.url("/p/3.jpg")});
+        if (probe) {
+            EXPECT_TRUE(probe->verdict());
+        }
         finished = true;
 
         EXPECT_FALSE(itemImportRunning());
@@ -437,7 +443,7 @@ TEST_F(ImportFixture, ASlowDownloadEndsByItsDeadlineOrWhenTheUserStops) {
         EXPECT_EQ(downloadedFiles().size(), static_cast<size_t>(c.pictures)) << "the slow picture leaves no file";
         EXPECT_EQ(server.requestsFor("/p/3.jpg"), c.thirdFetched);
         EXPECT_EQ(slow.requests(), 1) << "a download that ran out of time is not tried again";
-        const std::string logged = "下载宝贝图片失败:\r\n" + slowUrl + "\r\n返回的错误信息:\r\n下载时间超过了 1 秒\r\n\r\n\r\n";
+        const std::string logged = "下载宝贝图片失败:\r\n" + slowUrl + "\r\n返回的错误信息:\r\n下载时间超过了 60 秒\r\n\r\n\r\n";
         EXPECT_EQ(infoLogText(), c.deadlineLogged ? logged : "");
         EXPECT_EQ(waitCursor(), 0);
     }
@@ -446,12 +452,11 @@ TEST_F(ImportFixture, ASlowDownloadEndsByItsDeadlineOrWhenTheUserStops) {
 TEST_F(ImportFixture, ASlowPictureListEndsByItsDeadlineOrWhenTheUserStops) {
     const struct {
         const char* name;
-        int deadlineMs;
         const LoadItemCommandsHandler* user;
         bool boxShown;
     } cases[] = {
-        {"the time runs out", 1000, nullptr, true},
-        {"the user stops", 60000, &userStops, false},
+        {"the time runs out", nullptr, true},
+        {"the user stops", &userStops, false},
     };
     // The retry with the cookie has no time of its own.
     std::strcpy(itemRequestCookie, "t=abc");
@@ -470,10 +475,14 @@ TEST_F(ImportFixture, ASlowPictureListEndsByItsDeadlineOrWhenTheUserStops) {
             }
         });
         setTemplate(slow.url("/d?id=%s"));
-        pictureDownloadDeadlineMs = c.deadlineMs;
         if (c.user) setLoadItemCommandsHandler(c.user);
+        std::optional<DeadlineProbe> probe;
+        if (!c.user) probe.emplace(std::chrono::minutes(1), slowBodyBegun);
         LoadItemRequest r = request("https://item.example/item.htm?id=5");
         loadItemPictures(&r);
+        if (probe) {
+            EXPECT_TRUE(probe->verdict());
+        }
         finished = true;
 
         EXPECT_FALSE(itemImportRunning());
@@ -483,7 +492,7 @@ TEST_F(ImportFixture, ASlowPictureListEndsByItsDeadlineOrWhenTheUserStops) {
         const std::vector<std::string> texts = boxTexts();
         ASSERT_EQ(texts.size(), c.boxShown ? 1u : 0u);
         if (c.boxShown) {
-            EXPECT_NE(texts[0].find("下载时间超过了 1 秒"), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find("下载时间超过了 60 秒"), std::string::npos) << texts[0];
         }
         EXPECT_EQ(waitCursor(), 0);
     }

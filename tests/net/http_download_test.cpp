@@ -1,10 +1,12 @@
 #include "net/http_download.h"
 
+#include "deadline_probe.h"
 #include "http_test_support.h"
 #include "test_server.h"
 
 #include "foundation/temp_folder.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,5 +86,31 @@ TEST_F(DownloadFixture, FailedDownloadLeavesNoFile) {
     EXPECT_STREQ(r->errorMessage, "header.contentLength: 10485761, >允许的最大值: 10485760");
     r = download(server.url("/missing"), folder / "missing.jpg");
     EXPECT_STREQ(r->errorMessage, "404 Not Found - 文件不存在");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// Service calls, reports and downloads on a thread without a watch of its
+// own end 30 seconds into the whole request, and are not repeated.
+TEST_F(DownloadFixture, ARequestOrDownloadWithoutAWatchOfItsOwnEndsThirtySecondsIn) {
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "download" : "request");
+        std::atomic<bool> asked{false};
+        // A byte now and then: no single read waits long, the whole never ends.
+        TestServer server([&asked](ServerExchange& x) {
+            asked = true;
+            x.trickle(reply("200 OK", std::string(100000, 'x')), 20);
+        });
+        DeadlineProbe probe(std::chrono::seconds(30), asked);
+        std::string message;
+        if (toFile) {
+            ResultPtr r = download(server.url("/slow"), folder / "slow.jpg");
+            message = r->errorMessage ? r->errorMessage : "";
+        } else {
+            message = errorOf(get(server.url("/slow")));
+        }
+        EXPECT_TRUE(probe.verdict());
+        EXPECT_EQ(message, "下载时间超过了 30 秒");
+        EXPECT_EQ(server.requests(), 1);
+    }
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }

@@ -105,7 +105,7 @@ TEST(HttpParseHeader, FieldsAndLocations) {
                       &h);
     EXPECT_EQ(h.contentLength, 12);
     EXPECT_EQ(h.isChunked, 1);
-    EXPECT_STREQ(h.connection, "keep-alive");
+    EXPECT_FALSE(h.closesConnection);
     EXPECT_STREQ(h.contentEncoding, "gzip");
     EXPECT_STREQ(h.contentType, "text/html");
     EXPECT_STREQ(h.charset, "UTF-8");
@@ -136,11 +136,9 @@ TEST(HttpParseHeader, FieldsAndLocations) {
     }
 
     // Values longer than their field are cut; absent or unusable lengths are -1.
-    std::string longType = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(300, 't') + "\r\nConnection: " +
-                           std::string(40, 'c') + "\r\nContent-Length: x";
+    std::string longType = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(300, 't') + "\r\nContent-Length: x";
     http_parse_header("http://h/", longType.c_str(), &h);
     EXPECT_EQ(std::string(h.contentType), std::string(127, 't'));
-    EXPECT_EQ(std::string(h.connection), std::string(15, 'c'));
     EXPECT_EQ(h.contentLength, -1);
     http_parse_header("http://h/", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999", &h);
     EXPECT_GT(h.contentLength, 10485760);

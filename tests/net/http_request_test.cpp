@@ -196,6 +196,50 @@ TEST_F(HttpFixture, PooledConnectionIsReusedAndAStaleOneRecovered) {
     EXPECT_EQ(server.seen().back().version, "HTTP/1.0");
 }
 
+// A connection the server says it closes is not kept, whichever way the
+// reply spells it, after a whole body or a redirect; the next request opens
+// a fresh one instead of failing on it and being repeated.
+TEST_F(HttpFixture, AConnectionTheReplySaysItClosesIsNotKept) {
+    const struct {
+        const char* fields;
+        bool closes;
+    } cases[] = {
+        {"Connection: close\r\n", true},
+        {"Connection:close\r\n", true},
+        {"Connection: close \r\n", true},
+        {"connection:\tCLOSE\r\n", true},
+        {"Connection: keep-alive, close\r\n", true},
+        {"Connection: Upgrade ,close,TE\r\n", true},
+        {"Connection: close\r\nConnection: keep-alive\r\n", true},
+        {"Connection: keep-alive\r\nConnection: close\r\n", true},
+        {"", false},
+        {"Connection: keep-alive\r\n", false},
+        {"Connection: closed\r\n", false},
+        {"Connection: x-close\r\n", false},
+        {"X-Connection: close\r\n", false},
+    };
+    for (const auto& c : cases) {
+        for (bool redirect : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.fields << (redirect ? " redirect" : " 200"));
+            TestServer server([&c](ServerExchange& x) {
+                if (x.request.target == "/r") {
+                    x.send(reply("302 Found", "", std::string("Location: /a\r\n") + c.fields));
+                } else {
+                    x.send(reply("200 OK", "n", c.fields));
+                }
+                if (c.closes) x.close();
+            });
+            auto r = get(server.url(redirect ? "/r" : "/a"));
+            if (!redirect) r = get(server.url("/b"));
+            ASSERT_EQ(r->ok, 1) << errorOf(r);
+            const std::vector<ServerRequest> seen = server.seen();
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_EQ(seen[1].version, "HTTP/1.1") << "the request failed once and was repeated";
+            EXPECT_EQ(seen[1].indexOnConnection, c.closes ? 1 : 2);
+        }
+    }
+}
+
 TEST_F(HttpFixture, RedirectsAreFollowedEightTimesNotNine) {
     TestServer server([](ServerExchange& x) {
         // /r/N redirects N more times, alternating absolute and relative forms.

@@ -20,6 +20,7 @@
 #include "platform/ui_thread.h"
 #include "platform/window_controls.h"
 #include "production/service_texts.h"
+#include "net/deadline_probe.h"
 #include "net/http_test_support.h"
 #include "music_fixture.h"
 #include "net/test_server.h"
@@ -498,18 +499,15 @@ TEST_F(MusicCatalogueTest, WhatTheCatalogueKeepsStaysWithinItsBoundsOverItsRuns)
 TEST_F(MusicCatalogueTest, ASlowSongEndsByItsDeadlineOrWhenTheProgramEnds) {
     const struct {
         const char* name;
-        int deadlineMs;
         bool programEnds;
     } cases[] = {
-        {"the time runs out", 1000, false},
-        {"the program ends", 120000, true},
+        {"the time runs out", false},
+        {"the program ends", true},
     };
-    const int savedDeadline = musicDownloadDeadlineMs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder / "program/mp3");
         buildMusicList();
-        musicDownloadDeadlineMs = c.deadlineMs;
         std::string base;
         std::atomic<bool> slowBegun{false}, finished{false}, slowRanOut{false};
         // A byte now and then: no single read waits long, the whole never ends.
@@ -537,7 +535,10 @@ TEST_F(MusicCatalogueTest, ASlowSongEndsByItsDeadlineOrWhenTheProgramEnds) {
             for (int i = 0; i < 6000 && !slowBegun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             endMusicDownload();
         } else {
+            // A song has two minutes, found on a clock moved on instead of waited for.
+            DeadlineProbe probe(std::chrono::minutes(2), slowBegun);
             EXPECT_EQ(thread_download_music(), 0);
+            EXPECT_TRUE(probe.verdict());
         }
         EXPECT_FALSE(slowRanOut) << "the download was cut short";
         finished = true;
@@ -548,5 +549,4 @@ TEST_F(MusicCatalogueTest, ASlowSongEndsByItsDeadlineOrWhenTheProgramEnds) {
         const std::set<std::string> fetched{".catalogue", "fast.mp3"};
         EXPECT_EQ(names, c.programEnds ? std::set<std::string>{} : fetched) << "the slow song leaves no partial file";
     }
-    musicDownloadDeadlineMs = savedDeadline;
 }
