@@ -56,7 +56,9 @@ TEST(StartupTables, RememberedSizeSelectsARealPresetOrAddsItsOwnItem) {
         combo.addItem("自定义...");
         EXPECT_EQ(selectDefaultVideoSize(&combo, c.width, c.height), c.index);
         EXPECT_EQ(combo.currentIndex(), c.index);
-        if (c.text) EXPECT_EQ(combo.itemText(c.index).toStdString(), c.text);
+        if (c.text) {
+            EXPECT_EQ(combo.itemText(c.index).toStdString(), c.text);
+        }
         EXPECT_EQ(combo.itemText(combo.count() - 1), "自定义...");
     }
 }
