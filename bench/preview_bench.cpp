@@ -5,7 +5,7 @@
 //
 //   preview_bench [--pictures N] [--size WxH] [--workers N] [--processors N]
 //                 [--screen WxH] [--no-generation] [--rounds N] [--photographs DIR]
-//                 [--no-run-memory]
+//                 [--no-run-memory] [--stop-after SECONDS] [--arenas]
 //
 // Renders N (10) photo-like pictures of 1000 x 800 (or the first N of the
 // "photo N.jpg" files of DIR, generation_bench --write-photographs) at
@@ -32,6 +32,10 @@
 // keeps the memory of a finished run grows with every round.
 // --no-run-memory leaves every block to the C library's heap, as before
 // runs had memory of their own (render/magick_memory.h).
+// --stop-after stops each preview that many seconds after it started, as a
+// user closing the window does, while its workers are mid-picture.
+// --arenas also prints the C library's count of each arena after each
+// round (malloc_stats, on the standard error).
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -148,9 +152,10 @@ double windowWorkMs(int width, int height, QSize screen) {
     return times[times.size() / 2];
 }
 
-// One preview through the real threads, with what its playback showed;
-// false when no frame was shown.
-bool previewOnce() {
+// One preview through the real threads, with what its playback showed,
+// stopped after stopAfter seconds when above 0; false when no frame was
+// shown.
+bool previewOnce(double stopAfter) {
     {
         std::lock_guard<std::mutex> hold(playback.lock);
         playback.frames.clear();
@@ -161,6 +166,17 @@ bool previewOnce() {
     resetPreviewQueuePeak();
     playback.started = Clock::now();
     startPreview();
+    // The recorder has no window to run: this wait stands for it, and for
+    // the user's close.
+    const Clock::time_point stopAt =
+        playback.started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(stopAfter));
+    waitServingUiThread([&] {
+        if (stopAfter > 0 && Clock::now() >= stopAt) {
+            int wasRunning = 1;
+            previewRunState.compare_exchange_strong(wasRunning, 0);
+        }
+        return previewThreadsEnded();
+    });
     endPreviewThreads();
     const Clock::time_point ended = Clock::now();
 
@@ -189,6 +205,8 @@ int main(int argc, char** argv) {
     int screenWidth = 1920, screenHeight = 1080;
     bool generation = true;
     int rounds = 1;
+    double stopAfter = 0;
+    bool arenas = false;
     bool runMemory = true;
     std::string photographs;
     for (int i = 1; i < argc; ++i) {
@@ -197,7 +215,9 @@ int main(int argc, char** argv) {
             std::sscanf(argv[++i], "%dx%d", &screenWidth, &screenHeight);
         else if (std::strcmp(argv[i], "--no-generation") == 0) generation = false;
         else if (std::strcmp(argv[i], "--no-run-memory") == 0) runMemory = false;
+        else if (std::strcmp(argv[i], "--arenas") == 0) arenas = true;
         else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--stop-after") == 0 && i + 1 < argc) stopAfter = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--photographs") == 0 && i + 1 < argc) photographs = argv[++i];
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &width, &height);
@@ -262,12 +282,16 @@ int main(int argc, char** argv) {
             if (!bench::runGeneration(folder + "/generated.mp4")) return 1;
             std::printf("generation of the video first: %.2f s\n", since(start, Clock::now()));
         }
-        if (!previewOnce()) return 1;
+        if (!previewOnce(stopAfter)) return 1;
         const struct mallinfo2 heap = mallinfo2();
         std::printf("idle after the round: resident %ld MB; the C library holds %.1f MB in its "
-                    "arenas (%.1f MB of it in use) and %.1f MB in mappings of its own\n",
+                    "arenas (%.1f MB of it in use, %.1f MB free) and %.1f MB in mappings of its own\n",
                     bench::processMemoryMb("VmRSS"), heap.arena / 1048576.0, heap.uordblks / 1048576.0,
-                    heap.hblkhd / 1048576.0);
+                    heap.fordblks / 1048576.0, heap.hblkhd / 1048576.0);
+        if (arenas) {
+            std::fflush(stdout);
+            malloc_stats();
+        }
     }
     const double laterWorkMs = windowWorkMs(width, height, screen);
     std::printf("window work per frame (copy and scale for a %d x %d screen): fresh process %.2f ms, "

@@ -21,6 +21,8 @@ constexpr bool kSanitizerBuild = false;
 constexpr int kLibraryMapsFrom = 32 << 20;
 
 std::atomic<bool> enabled{false};
+// Runs open now: the last to end gives the heap's free memory back.
+std::atomic<int> openRuns{0};
 
 // Never destroyed: ImageMagick frees its last blocks while the program ends.
 BlockPool& pool() {
@@ -39,6 +41,10 @@ bool enableRunMemory() {
     // map, trim and fault in again the preview window's images every frame.
     mallopt(M_MMAP_THRESHOLD, kLibraryMapsFrom);
     mallopt(M_TRIM_THRESHOLD, 2 * kLibraryMapsFrom);
+    // One heap for every thread: a run's threads would each get a heap of
+    // their own, and above these thresholds the library never gives a
+    // thread's heap back, not even to malloc_trim; its one heap it does.
+    mallopt(M_ARENA_MAX, 1);
     enabled = true;
     return true;
 }
@@ -68,9 +74,15 @@ void* resizeRunMemory(void* block, std::size_t bytes) {
 }
 
 RunMemoryScope::RunMemoryScope() {
-    if (enabled.load(std::memory_order_relaxed)) pool().openRun();
+    if (!enabled.load(std::memory_order_relaxed)) return;
+    ++openRuns;
+    pool().openRun();
 }
 
 RunMemoryScope::~RunMemoryScope() {
-    if (enabled.load(std::memory_order_relaxed)) pool().closeRun();
+    if (!enabled.load(std::memory_order_relaxed)) return;
+    pool().closeRun();
+    // What the run's threads freed in the heap stays resident below the trim
+    // threshold: hand its free pages back once no run is left to reuse them.
+    if (--openRuns == 0) malloc_trim(0);
 }

@@ -245,6 +245,9 @@ int PreviewWindow::run(const std::function<bool()>& runEnded) {
     endRun();
     // The list must not change under a render that is still ending.
     waitServingQueuedCalls(runEnded);
+    // A frame the player was showing as the window closed may have come
+    // in since: the hidden window keeps no picture of the run.
+    dropPicture();
     looping_ = false;
 
     if (owner) {

@@ -1,14 +1,20 @@
 // The preview's render and player threads against a scripted frame source
 // and a recording window: buffering, playback to the end, the music
 // commands around a stall, closing mid-run, the queue's byte bound and a
-// new preview that must wait for the last one's threads; and the queue
-// itself between a sink thread and a taking thread.
+// new preview that must wait for the last one's threads, the memory a
+// stopped preview's threads freed; and the queue itself between a sink
+// thread and a taking thread.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -21,6 +27,7 @@
 #include "platform/command_ids.h"
 #include "platform/main_command.h"
 #include "platform/preview_window.h"
+#include "platform/run_memory.h"
 #include "platform/window_controls.h"
 #include "production/preview_player.h"
 #include "production/preview_queue.h"
@@ -108,6 +115,66 @@ RenderOutcome scriptedSource(const RenderSettings&, const FrameDestination& dest
     }
     --sourcesRunning;
     return outcome;
+}
+
+// Blocks below the pool's size that a source's threads allocated, wrote and
+// freed, as a run's workers do with what libraries take from malloc (a
+// decoder's buffers).
+constexpr int kFreeingThreads = 4;
+constexpr int kBlocksPerThread = 128;
+constexpr std::size_t kFreedBlockBytes = std::size_t{64} << 10;
+std::mutex freedLock;
+std::vector<std::uintptr_t> freedBlocks;
+
+RenderOutcome freeingSource(const RenderSettings& settings, const FrameDestination& destination,
+                            const RenderRunHooks& hooks, int workers) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kFreeingThreads; ++t)
+        threads.emplace_back([page] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < kBlocksPerThread; ++i) {
+                auto* block = static_cast<volatile char*>(std::malloc(kFreedBlockBytes));
+                for (std::size_t at = 0; at < kFreedBlockBytes; at += page) block[at] = 1;
+                blocks.push_back(const_cast<char*>(block));
+            }
+            std::lock_guard<std::mutex> hold(freedLock);
+            for (void* block : blocks) {
+                freedBlocks.push_back(reinterpret_cast<std::uintptr_t>(block));
+                std::free(block);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    return scriptedSource(settings, destination, hooks, workers);
+}
+
+// The share of the whole pages inside the freed blocks that are resident.
+double freedPagesResident() {
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::size_t pages = 0, resident = 0;
+    for (std::uintptr_t block : freedBlocks)
+        for (std::uintptr_t at = (block + page - 1) & ~(page - 1); at + page <= block + kFreedBlockBytes;
+             at += page) {
+            unsigned char in = 0;
+            ++pages;
+            // Unmapped (a heap cut back) counts as given back.
+            if (mincore(reinterpret_cast<void*>(at), page, &in) == 0 && (in & 1)) ++resident;
+        }
+    return pages ? static_cast<double>(resident) / static_cast<double>(pages) : 1.0;
+}
+
+// The C library's heaps: one, unless threads have made their own.
+int libraryHeaps() {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (!out) return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    int heaps = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++heaps;
+    std::free(text);
+    return heaps;
 }
 
 void recordFrame(const unsigned char* bytes, std::size_t length, int, int) {
@@ -438,6 +505,27 @@ TEST_F(PreviewPlayback, StartingAgainWaitsForTheLastRenderToEnd) {
     previewRunState = 0;
     endPreviewThreads();
     EXPECT_EQ(mostSourcesRunning, 1);
+}
+
+TEST_F(PreviewPlayback, WhatAStoppedPreviewsThreadsFreedGoesBackToTheSystem) {
+    if (!enableRunMemory()) GTEST_SKIP() << "the sanitizer's allocator serves every block";
+    if (libraryHeaps() != 1) GTEST_SKIP() << "earlier tests' threads made heaps of their own: run it alone";
+    {
+        std::lock_guard<std::mutex> hold(freedLock);
+        freedBlocks.clear();
+    }
+    setPreviewFrameSource(freeingSource);
+    script.untilAbandoned = true;
+    script.gap = milliseconds(1);
+    startPreview();
+    waitForFrames(1);
+    previewRunState = 0;  // closed mid-run
+    endPreviewThreads();
+    expectEndedAndEmpty(0);
+    std::lock_guard<std::mutex> hold(freedLock);
+    ASSERT_EQ(freedBlocks.size(), std::size_t{kFreeingThreads} * kBlocksPerThread);
+    // Kept, they would all be resident: 32 MB, below the trim threshold.
+    EXPECT_LT(freedPagesResident(), 0.1);
 }
 
 TEST_F(PreviewPlayback, AnAuditionIsStoppedAndRefusedChecksStartNothing) {

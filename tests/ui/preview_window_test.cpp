@@ -171,6 +171,23 @@ TEST_F(PreviewWindowTest, ClosingStopsARunningPreviewAndDropsThePicture) {
     EXPECT_EQ(previewRunState, 1);
 }
 
+TEST_F(PreviewWindowTest, AFrameShownWhileTheRunEndsIsNotKept) {
+    previewRunState = 1;
+    QTimer::singleShot(0, [&] { window->close(); });
+    // The player shows the frame it was on while the run's threads end.
+    const std::vector<unsigned char> rgb = redOverBlue(100, 50);
+    bool shownLate = false;
+    window->run([&] {
+        if (shownLate) return true;
+        window->showFrame(rgb.data(), rgb.size(), 100, 50);
+        shownLate = !window->picture().isNull();
+        return false;
+    });
+    EXPECT_TRUE(shownLate);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->picture().isNull());
+}
+
 std::vector<std::string> boxesShown;
 int recordBox(void*, const std::string& text, const std::string& caption, unsigned) {
     boxesShown.push_back(caption + ": " + text);
