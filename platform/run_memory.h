@@ -17,9 +17,10 @@
 // starts out mapping blocks of their own.
 constexpr std::size_t kRunBlockFrom = std::size_t{128} << 10;
 
-// Serves large blocks from the pool from now on. Call once, on the main
-// thread at start, before any other thread allocates run memory. False
-// (and nothing changed) in the sanitizer builds.
+// Serves large blocks from the pool from now on and puts every thread on
+// the C library's one heap. Call once, on the main thread at start, before
+// any other thread starts: a thread started earlier keeps a heap of its
+// own. False (and nothing changed) in the sanitizer builds.
 bool enableRunMemory();
 
 // A block of at least bytes (aligned for any type, large ones to a page),
