@@ -63,20 +63,6 @@ std::string temporaryPrefix(const std::string& path, std::size_t extensionLength
     return path.substr(0, nameStart) + "." + name + kMarker;
 }
 
-// Creates the temporary exclusively; its descriptor, or -1 with errno set.
-int createTemporary(const std::string& path, const std::string& extension, mode_t mode,
-                    std::string* temporary) {
-    const std::string prefix = temporaryPrefix(path, extension.size());
-    std::string random;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        if (!randomPart(random)) return -1;
-        *temporary = prefix + random + extension;
-        int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 // Whether name is ".<target>.tevrako-XXXXXX<extension>" for a target
 // matching one of targets.
 bool isTemporaryOf(const std::string& name, std::initializer_list<const char*> targets,
@@ -110,7 +96,7 @@ bool writeFileAtomically(const std::string& path, const std::string& content, mo
     if (!failure) failure = &ignored;
     *failure = AtomicWriteFailure::Create;
     std::string temp;
-    int fd = createTemporary(path, "", 0600, &temp);
+    int fd = createTemporaryBeside(path, "", 0600, &temp);
     if (fd < 0) return false;
     *failure = AtomicWriteFailure::Write;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
@@ -125,7 +111,15 @@ bool writeFileAtomically(const std::string& path, const std::string& content, mo
 
 int createTemporaryBeside(const std::string& path, const std::string& extension, mode_t mode,
                           std::string* temporary) {
-    return createTemporary(path, extension, mode, temporary);
+    const std::string prefix = temporaryPrefix(path, extension.size());
+    std::string random;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        if (!randomPart(random)) return -1;
+        *temporary = prefix + random + extension;
+        int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 void removeStaleAtomicTemporaries(const std::string& folder, std::initializer_list<const char*> targets,

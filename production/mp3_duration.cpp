@@ -157,19 +157,22 @@ int getMp3FrameInfo(std::uint32_t header, int* frameLength, float* durationMs) {
 int openMusicFile(const char* path, RegularFileError* error, std::int64_t* bytes) {
     RegularFileError failure = RegularFileError::None;
     int fd = openRegularFile(path, FollowLinks::Yes, &failure);
-    struct stat status;
-    if (fd >= 0 && fstat(fd, &status) != 0) {
-        failure = RegularFileError::Unreadable;
-    } else if (fd >= 0) {
-        if (bytes) *bytes = status.st_size;
-        // Told from the size alone: not a byte of such a file is read.
-        if (status.st_size > kMaxMusicBytes) failure = RegularFileError::TooLarge;
-    }
-    if (fd >= 0 && failure != RegularFileError::None) {
-        const int why = failure == RegularFileError::TooLarge ? EFBIG : errno;
-        close(fd);
-        fd = -1;
-        errno = why;
+    if (fd >= 0) {
+        struct stat status;
+        int why = EFBIG;
+        if (fstat(fd, &status) != 0) {
+            failure = RegularFileError::Unreadable;
+            why = errno;
+        } else {
+            if (bytes) *bytes = status.st_size;
+            // Told from the size alone: not a byte of such a file is read.
+            if (status.st_size > kMaxMusicBytes) failure = RegularFileError::TooLarge;
+        }
+        if (failure != RegularFileError::None) {
+            close(fd);
+            fd = -1;
+            errno = why;
+        }
     }
     if (error) *error = failure;
     return fd;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -89,8 +91,10 @@ TEST(ChildProcess, InheritsTheChosenDescriptorsInTheirPlacesAndNoOthers) {
         int error = 0;
         const int pid = startChildProcess(
             {"/bin/sh", "-c",
+             // ls runs alone: a pipeline's pipe would show among the shell's own
+             // descriptors while it is being set up.
              "for n in 3 4 5; do [ -e /proc/$$/fd/$n ] && cat /proc/self/fd/$n; done; echo; "
-             "ls /proc/$$/fd | tr '\\n' ' '"},
+             "ls /proc/$$/fd"},
             setup, &error);
         ::close(out[1]);
         ASSERT_GT(pid, 0) << error;
@@ -99,6 +103,8 @@ TEST(ChildProcess, InheritsTheChosenDescriptorsInTheirPlacesAndNoOthers) {
         ssize_t n;
         while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
         ::close(out[0]);
+        // One descriptor a line after the first: one line for them all.
+        std::replace(output.begin() + static_cast<std::ptrdiff_t>(output.find('\n') + 1), output.end(), '\n', ' ');
         EXPECT_EQ(waitChildProcess(pid), 0);
         EXPECT_EQ(output, c.output);
     }
